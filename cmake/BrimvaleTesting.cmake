@@ -15,7 +15,7 @@ set(BRIMVALE_TEST_ENV
 # brimvale_add_gtest(<name> SOURCES <files...> LIBS <targets...> [GL] [PREFIX <text>])
 #
 # One test program; every TEST in it becomes its own CTest test named Suite.Case
-# (PREFIX, e.g. "kiln.core.", is put in front of every name).
+# (PREFIX, e.g. "kiln.image.", is put in front of every name).
 # GL marks programs that open a window or a GL context: they get the label "gl" and,
 # because Mesa's driver leaks a few bytes when it is unloaded, the leak checker is
 # pointed at the driver with it preloaded so that its frames stay symbolised.
@@ -35,9 +35,9 @@ function(brimvale_add_gtest name)
     list(APPEND _env "ASAN_OPTIONS=detect_leaks=1")
   endif()
   gtest_discover_tests(${name}
-    TEST_PREFIX "${T_PREFIX}"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
+    TEST_PREFIX "${T_PREFIX}"
     PROPERTIES ENVIRONMENT "${_env}" LABELS "${_labels}" TIMEOUT 300)
 endfunction()
 

@@ -14,7 +14,8 @@ set(BRIMVALE_TEST_ENV
 
 # brimvale_add_gtest(<name> SOURCES <files...> LIBS <targets...> [GL] [PREFIX <text>])
 #
-# One test program; every TEST in it becomes its own CTest test named Suite.Case.
+# One test program; every TEST in it becomes its own CTest test named Suite.Case
+# (PREFIX, e.g. "kiln.image.", is put in front of every name).
 # GL marks programs that open a window or a GL context: they get the label "gl" and,
 # because Mesa's driver leaks a few bytes when it is unloaded, the leak checker is
 # pointed at the driver with it preloaded so that its frames stay symbolised.

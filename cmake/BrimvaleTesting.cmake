@@ -12,14 +12,15 @@ set(BRIMVALE_TEST_ENV
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "BRIMVALE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 
-# brimvale_add_gtest(<name> SOURCES <files...> LIBS <targets...> [GL])
+# brimvale_add_gtest(<name> SOURCES <files...> LIBS <targets...> [GL] [PREFIX <text>])
 #
-# One test program; every TEST in it becomes its own CTest test named Suite.Case.
+# One test program; every TEST in it becomes its own CTest test named Suite.Case
+# (PREFIX, e.g. "kiln.image.", is put in front of every name).
 # GL marks programs that open a window or a GL context: they get the label "gl" and,
 # because Mesa's driver leaks a few bytes when it is unloaded, the leak checker is
 # pointed at the driver with it preloaded so that its frames stay symbolised.
 function(brimvale_add_gtest name)
-  cmake_parse_arguments(T "GL" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GL" "PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} brimvale_test_support brimvale_warnings)
   set(_env ${BRIMVALE_TEST_ENV})
@@ -36,6 +37,7 @@ function(brimvale_add_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
+    TEST_PREFIX "${T_PREFIX}"
     PROPERTIES ENVIRONMENT "${_env}" LABELS "${_labels}" TIMEOUT 300)
 endfunction()
 

@@ -1,0 +1,31 @@
+#include "kiln/platform/GLView.h"
+
+namespace kiln {
+
+namespace {
+GLContextAttrs s_glContextAttrs;
+} // namespace
+
+GLView::GLView() = default;
+
+GLView::~GLView() = default;
+
+void GLView::setFrameSize(float width, float height)
+{
+    _screenSize = Size(width, height);
+    if (_designResolutionSize.equals(Size::ZERO)) {
+        _designResolutionSize = _screenSize;
+    }
+}
+
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs)
+{
+    s_glContextAttrs = attrs;
+}
+
+GLContextAttrs GLView::getGLContextAttrs()
+{
+    return s_glContextAttrs;
+}
+
+} // namespace kiln

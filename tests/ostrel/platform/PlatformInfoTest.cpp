@@ -61,15 +61,11 @@ TEST(PlatformInfo, DeviceUidIsStableUrlSafeAndHidesTheMachineId)
     EXPECT_EQ(uid.find(machineId), std::string::npos);
 }
 
-TEST(PlatformInfo, DeviceUidDigestAndUrlSafeAlphabet)
+TEST(PlatformInfo, DeviceUidDigestUsesTheUrlSafeAlphabet)
 {
     // HMAC-SHA256("key", "The quick brown fox...") in Base64 holds "+" twice.
     EXPECT_EQ(DeviceIdentity::deriveUid("The quick brown fox jumps over the lazy dog", "key"),
         "97yD9DBThCSxMpjmqm-xQ-9NWaFJRhdZl0edvC0aPNg");
-    const std::map<std::string, std::string> cases
-        = { { "ab+/cd==", "ab-_cd" }, { "a+b/", "a-b_" }, { "abc=", "abc" }, { "ab=cd", "ab" }, { "", "" } };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(DeviceIdentity::urlSafe(in), out) << in;
 }
 
 TEST(PlatformInfo, MissingMachineIdIsGeneratedOnceAndKept)

@@ -1,6 +1,7 @@
 // The configuration: its initial keys, configuration files, and the GPU's facts read
 // from a real (hidden, Xvfb-backed) GL context.
 #include "kiln/base/Configuration.h"
+#include "kiln/base/Director.h"
 #include "kiln/platform/FileUtils.h"
 #include "support/GlTestContext.h"
 #include "support/TempDir.h"
@@ -18,7 +19,11 @@ using kiln::Value;
 class ConfigurationTest : public testing::Test {
 protected:
     void SetUp() override { Configuration::destroyInstance(); }
-    void TearDown() override { Configuration::destroyInstance(); }
+    void TearDown() override
+    {
+        kiln::Director::destroyInstance();
+        Configuration::destroyInstance();
+    }
 
     std::string configFile(const std::string& metadata, const std::string& data)
     {
@@ -77,6 +82,11 @@ TEST_F(ConfigurationTest, FormatOneAddsOnlyNewKeys)
     // Light limits the file leaves out are stored from the fields.
     EXPECT_EQ(c->getValue("kiln.3d.max_dir_light_in_shader"), Value(1));
     EXPECT_EQ(c->getValue("kiln.3d.animate_quality"), Value(1));
+
+    // The director takes the new frame rate when it re-reads its settings.
+    kiln::Director* director = kiln::Director::getInstance();
+    director->setDefaultValues();
+    EXPECT_FLOAT_EQ(director->getAnimationInterval(), 1.0f / 30);
 }
 
 TEST_F(ConfigurationTest, OtherFilesChangeNothing)

@@ -1,6 +1,8 @@
 #include "kiln/base/Configuration.h"
 
+#include "kiln/base/Director.h"
 #include "kiln/base/EventCustom.h"
+#include "kiln/base/EventDispatcher.h"
 #include "kiln/platform/FileUtils.h"
 
 #include <GL/glew.h>
@@ -190,6 +192,8 @@ void Configuration::loadConfigFile(const std::string& filename)
         else
             *entry.field = it->second.asInt();
     }
+
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(_loadedEvent);
 }
 
 } // namespace kiln

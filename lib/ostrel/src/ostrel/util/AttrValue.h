@@ -113,7 +113,7 @@ public:
     }
     AttrBool(const AttrBool&) = default;
 
-    void toString(std::string& out) const override { out = value ? "1" : "0"; }
+    void toString(std::string& out) const override { out.assign(1, value ? '1' : '0'); }
     bool toBool() const override { return value; }
     int32_t toInt() const override { return value ? 1 : 0; }
     int64_t toLong() const override { return value ? 1 : 0; }

@@ -1,0 +1,51 @@
+#include "kiln/base/Log.h"
+
+#include "kiln/base/Console.h"
+#include "kiln/base/Director.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace kiln {
+
+namespace {
+constexpr size_t kBlockSize = 16384;
+// vsnprintf reports an error only for an invalid conversion; a larger block does not
+// help then, so the retries are bounded.
+constexpr int kMaxRetries = 4;
+} // namespace
+
+void log(const char* format, ...)
+{
+    if (!format) {
+        return;
+    }
+    std::string text;
+    size_t blockSize = kBlockSize;
+    for (int attempt = 0; attempt <= kMaxRetries; ++attempt, blockSize *= 2) {
+        std::vector<char> block(blockSize);
+        va_list args;
+        va_start(args, format);
+        const int written = std::vsnprintf(block.data(), kMaxLogLength + 1, format, args);
+        va_end(args);
+        if (written >= 0) {
+            const size_t kept = static_cast<size_t>(written) > kMaxLogLength ? kMaxLogLength : written;
+            text.assign(block.data(), kept);
+            break;
+        }
+    }
+    text.push_back('\n');
+
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+
+    if (Director* director = Director::getInstanceIfExists()) {
+        if (Console* console = director->getConsole()) {
+            console->log(text.c_str());
+        }
+    }
+}
+
+} // namespace kiln

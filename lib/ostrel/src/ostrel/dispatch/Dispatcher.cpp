@@ -1,6 +1,7 @@
 #include "ostrel/dispatch/Dispatcher.h"
 
-#include <cstdio>
+#include "ostrel/util/Log.h"
+
 #include <utility>
 
 namespace ostrel {
@@ -75,7 +76,7 @@ bool Dispatcher::cancelQueued(bool wait)
 {
     if (wait && isRunningTaskOnThisThread()) {
         // Waiting here would wait for the very task that is asking: cancel only.
-        std::fprintf(stderr, "[E] [Dispatcher::cancelQueued] wait refused inside one of its own tasks\n");
+        OSTREL_LOG_ERROR("[Dispatcher::cancelQueued] wait refused inside one of its own tasks");
         wait = false;
     }
     return registry.cancelAll(wait);

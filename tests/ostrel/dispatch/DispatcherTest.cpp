@@ -1,6 +1,8 @@
 #include "ostrel/dispatch/KLDispatcher.h"
 #include "ostrel/dispatch/ThreadDispatcher.h"
 
+#include "kiln/base/Scheduler.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -187,6 +189,40 @@ TEST(Dispatcher, PeriodicDispatcherWakesOnUpdate)
     ASSERT_TRUE(eventually([&] { return runs.load() > before; }));
     periodic.shutdown(); // cancels the repeating task and joins
     EXPECT_TRUE(p.isOver());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Dispatcher, KLDispatcherIsDrivenByTheEngineScheduler)
+{
+    kiln::RefPtr<kiln::Scheduler> engine(new kiln::Scheduler());
+    engine->release(); // the RefPtr holds the only reference
+    std::weak_ptr<KLDispatcher> weak;
+    {
+        auto main = KLDispatcher::create();
+        weak = main;
+        main->start(engine.get(), 0);
+        EXPECT_TRUE(main->isStarted());
+        int runs = 0;
+        main->dispatch([&] { ++runs; });
+        engine->update(1.0f / 60);
+        EXPECT_EQ(runs, 1);
+
+        main->pause(); // the per-frame entry stops
+        main->dispatch([&] { ++runs; });
+        engine->update(1.0f / 60);
+        EXPECT_EQ(runs, 1);
+        main->resume();
+        engine->update(1.0f / 60);
+        EXPECT_EQ(runs, 2);
+    }
+    EXPECT_FALSE(weak.expired()); // the engine's entry keeps it alive until shutdown
+    weak.lock()->shutdown();
+    EXPECT_FALSE(engine->isUpdateScheduled(weak.lock().get()));
+    engine->update(1.0f / 60);
+    EXPECT_TRUE(weak.expired());
 }
 
 } // namespace

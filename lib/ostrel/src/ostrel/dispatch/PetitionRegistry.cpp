@@ -4,9 +4,11 @@
 
 namespace ostrel {
 
-PetitionRegistry::PetitionRegistry()
+PetitionRegistry::PetitionRegistry(size_t poolBlocks)
     : waiter(std::make_shared<PetitionWaiter>())
 {
+    if (poolBlocks > 0)
+        pool = std::make_shared<Pool>(kPoolBlockSize, poolBlocks, true);
 }
 
 PetitionRegistry::~PetitionRegistry()
@@ -17,7 +19,8 @@ PetitionRegistry::~PetitionRegistry()
 
 Petition PetitionRegistry::create()
 {
-    auto data = std::make_shared<PetitionData>();
+    auto data = pool ? std::allocate_shared<PetitionData>(SharedPooledAllocator<PetitionData>(pool))
+                     : std::make_shared<PetitionData>();
     data->attachToRegistry(this, waiter);
     std::lock_guard lock(listMutex);
     petitions.push_back(data);

@@ -226,3 +226,30 @@ TEST(Dispatcher, KLDispatcherIsDrivenByTheEngineScheduler)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Dispatcher, RepeatingTaskDoesNotStarveLaterTasks)
+{
+    ThreadDispatcher dispatcher("Test", 0, 1);
+    std::atomic<bool> later { false };
+    std::atomic<int> spins { 0 };
+    const Petition repeating = dispatcher.dispatchRepeating([&](Petition&) {
+        ++spins;
+        return later.load();
+    });
+    ASSERT_TRUE(eventually([&] { return spins.load() > 0; }));
+    dispatcher.dispatch([&] { later = true; });
+    EXPECT_TRUE(eventually([&] { return repeating.isOver(); }));
+
+    // Paused: nothing runs and the worker does not spin; resume runs the queue.
+    dispatcher.pause();
+    std::atomic<bool> ran { false };
+    dispatcher.dispatch([&] { ran = true; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(ran);
+    dispatcher.resume();
+    EXPECT_TRUE(eventually([&] { return ran.load(); }));
+}
+
+} // namespace

@@ -89,15 +89,24 @@ bool Dispatcher::isRunningTaskOnThisThread() const
 
 void Dispatcher::run()
 {
+    if (paused) {
+        // Queued work stays queued; claiming it only to hand it back would spin.
+        registry.purgeFinished();
+        return;
+    }
     if (snapshotRuns) {
         auto claimed = registry.claimIdle(0);
         for (auto& petition : claimed)
             runOne(petition);
     } else {
-        while (!isShutdown()) {
-            auto claimed = registry.claimIdle(1);
+        // Keep taking the first idle task, but each task at most once per run: a
+        // repeating task must not starve the tasks queued behind it.
+        std::vector<const PetitionData*> ran;
+        while (!isShutdown() && !paused) {
+            auto claimed = registry.claimIdle(1, ran);
             if (claimed.empty())
                 break;
+            ran.push_back(claimed.front().getData().get());
             runOne(claimed.front());
         }
     }

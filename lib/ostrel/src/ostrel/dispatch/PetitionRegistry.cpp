@@ -99,13 +99,15 @@ std::vector<Petition> PetitionRegistry::getIdlePetitions() const
     return getPetitions([](const Petition& p) { return p.getState() == PetitionData::Idle; });
 }
 
-std::vector<Petition> PetitionRegistry::claimIdle(size_t max)
+std::vector<Petition> PetitionRegistry::claimIdle(size_t max, const std::vector<const PetitionData*>& skip)
 {
     std::lock_guard operationLock(operationMutex);
     std::lock_guard lock(listMutex);
     std::vector<Petition> result;
     for (auto& data : petitions) {
         if (data->getState() != PetitionData::Idle)
+            continue;
+        if (std::find(skip.begin(), skip.end(), data.get()) != skip.end())
             continue;
         data->markRunning();
         if (data->getState() != PetitionData::Running)

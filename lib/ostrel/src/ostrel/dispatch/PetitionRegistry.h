@@ -43,8 +43,8 @@ public:
     std::vector<Petition> getPetitions(const Predicate& predicate = {}) const;
     std::vector<Petition> getIdlePetitions() const;
     // Marks up to `max` idle petitions running (all when max is 0) and returns them, in
-    // registration order. Used by dispatchers to claim work.
-    std::vector<Petition> claimIdle(size_t max);
+    // registration order, skipping those in `skip`. Used by dispatchers to claim work.
+    std::vector<Petition> claimIdle(size_t max, const std::vector<const PetitionData*>& skip = {});
     bool hasIdle() const;
     bool hasRunning() const;
     size_t size() const;

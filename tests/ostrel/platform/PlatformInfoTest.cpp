@@ -7,6 +7,7 @@
 #include "ostrel/platform/PlatformCPUInfo.h"
 #include "ostrel/platform/PlatformDeviceInfo.h"
 #include "ostrel/platform/PlatformNetworkInfo.h"
+#include "ostrel/platform/StoreReview.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,15 +63,11 @@ TEST(PlatformInfo, DeviceUidIsStableUrlSafeAndHidesTheMachineId)
     EXPECT_EQ(uid.find(machineId), std::string::npos);
 }
 
-TEST(PlatformInfo, DeviceUidDigestAndUrlSafeAlphabet)
+TEST(PlatformInfo, DeviceUidDigestUsesTheUrlSafeAlphabet)
 {
     // HMAC-SHA256("key", "The quick brown fox...") in Base64 holds "+" twice.
     EXPECT_EQ(DeviceIdentity::deriveUid("The quick brown fox jumps over the lazy dog", "key"),
         "97yD9DBThCSxMpjmqm-xQ-9NWaFJRhdZl0edvC0aPNg");
-    const std::map<std::string, std::string> cases
-        = { { "ab+/cd==", "ab-_cd" }, { "a+b/", "a-b_" }, { "abc=", "abc" }, { "ab=cd", "ab" }, { "", "" } };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(DeviceIdentity::urlSafe(in), out) << in;
 }
 
 TEST(PlatformInfo, MissingMachineIdIsGeneratedOnceAndKept)
@@ -238,6 +236,34 @@ TEST(PlatformInfo, TextureFormatsFollowS3tc)
     EXPECT_EQ(BaseGPUInfo::textureCompression(), "");
     BaseGPUInfo::detectTextureFormats("GL_EXT_texture_compression_s3tc", true);
     EXPECT_EQ(BaseGPUInfo::textureFormats(), (std::vector<std::string> { "dxt5", "pvr" }));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlatformInfo, RatingPageOpensOnlyWebUrlsThroughXdgOpen)
+{
+    using namespace ostrel;
+    brimvale::test::TempDir dir;
+    // A stand-in xdg-open on PATH records the argument it was given.
+    const std::string record = dir.file("opened.txt");
+    brimvale::test::writeFile(dir.path() / "xdg-open",
+        "#!/bin/sh\nprintf '%s' \"$1\" > '" + record + ".tmp'\nmv '" + record + ".tmp' '" + record + "'\n");
+    chmod(dir.file("xdg-open").c_str(), 0755);
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", (dir.path().string() + ":" + path).c_str(), 1);
+
+    EXPECT_FALSE(openUrlInSystemBrowser(""));
+    EXPECT_FALSE(openUrlInSystemBrowser("file:///etc/passwd"));
+    EXPECT_FALSE(openUrlInSystemBrowser("--help"));
+    EXPECT_EQ(launchStoreReview(), std::string(BuildSettings::storeReviewUrl).rfind("http", 0) == 0);
+    const std::string url = "https://example.com/rate?game=brimvale&x=$(touch /tmp/no)";
+    ASSERT_TRUE(openUrlInSystemBrowser(url));
+    for (int i = 0; i < 2000 && brimvale::test::readFile(record).empty(); ++i)
+        usleep(1000);
+    EXPECT_EQ(brimvale::test::readFile(record), url);
+    setenv("PATH", path.c_str(), 1);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "ostrel/platform/DeviceIdentity.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include "ostrel/util/Encoding.h"
+#include "ostrel/util/Sha256.h"
+
 #include <openssl/rand.h>
 
 #include <cstdio>
@@ -71,28 +72,11 @@ std::string DeviceIdentity::machineId(const std::string& machineIdPath, const st
 
 std::string DeviceIdentity::deriveUid(const std::string& machineId, const std::string& key)
 {
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int macLength = 0;
-    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-            reinterpret_cast<const unsigned char*>(machineId.data()), machineId.size(), mac, &macLength))
-        return {};
-    std::string base64(4 * ((macLength + 2) / 3) + 1, '\0');
-    const int length
-        = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(base64.data()), mac, static_cast<int>(macLength));
-    base64.resize(length > 0 ? static_cast<size_t>(length) : 0);
-    return urlSafe(base64);
-}
-
-std::string DeviceIdentity::urlSafe(const std::string& base64)
-{
-    std::string result;
-    result.reserve(base64.size());
-    for (char c : base64) {
-        if (c == '=')
-            break;
-        result += c == '+' ? '-' : c == '/' ? '_' : c;
-    }
-    return result;
+    uint8_t mac[32];
+    hmacSha256(key.data(), key.size(), machineId.data(), machineId.size(), mac, sizeof mac);
+    std::string uid = base64Encode(std::string_view(reinterpret_cast<const char*>(mac), sizeof mac));
+    toUrlSafeBase64(uid);
+    return uid;
 }
 
 } // namespace ostrel

@@ -16,10 +16,6 @@ struct DeviceIdentity {
 
     // HMAC-SHA256 of `machineId` keyed by `key`, URL-safe Base64 without padding.
     static std::string deriveUid(const std::string& machineId, const std::string& key);
-
-    // Standard Base64 turned URL-safe: "+" becomes "-", "/" becomes "_", the text ends
-    // at the first "=".
-    static std::string urlSafe(const std::string& base64);
 };
 
 } // namespace ostrel

@@ -8,6 +8,7 @@
 #include "ostrel/platform/PlatformMemoryInfo.h"
 #include "ostrel/platform/PlatformNetworkInfo.h"
 #include "ostrel/platform/PlatformStorageInfo.h"
+#include "ostrel/service/Service.h"
 
 #include <memory>
 
@@ -18,8 +19,13 @@ namespace ostrel {
 // the main thread, which owns the OpenGL context (loadGPUInfo needs it current). Kept
 // answers are process-wide; the memory figures are refreshed on each getMemoryInfo.
 // Takes no lock.
-class PlatformDeviceInfo : public IDeviceInfo, public std::enable_shared_from_this<IDeviceInfo> {
+class PlatformDeviceInfo : public IDeviceInfo,
+                           public BaseService<IDeviceInfo>,
+                           public std::enable_shared_from_this<IDeviceInfo>,
+                           public Service {
 public:
+    PlatformDeviceInfo() = default;
+    ~PlatformDeviceInfo() override { shutdown(); }
     // Where the machine id is read from, and where a generated one is kept when that
     // file is missing (the application data folder).
     static constexpr const char* machineIdPath = "/etc/machine-id";
@@ -49,6 +55,9 @@ public:
     // (0, 0) and the frame size of the current OpenGL view.
     SafeArea getSafeArea() override;
     bool isRooted() override { return false; }
+
+protected:
+    void onShutdown() override { }
 
 private:
     PlatformMemoryInfo _memory;

@@ -12,6 +12,7 @@ packages=(
   rapidjson-dev libtinyxml2-dev librapidxml-dev libfmt-dev libxxhash-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
   openssl python3
+  xdotool
 )
 
 missing=()

@@ -3,6 +3,7 @@
 // A director on the shared GL context with a window stand-in of a given size, and a
 // node that draws one coloured quad through a TrianglesCommand over a 2x2 white texture.
 
+#include "SizedGLView.h"
 #include "kiln/2d/Node.h"
 #include "kiln/2d/Scene.h"
 #include "kiln/EngineTest.h"
@@ -22,23 +23,6 @@
 #include <vector>
 
 namespace kiln::test {
-
-// A window stand-in over the shared GL context: the director draws into the hidden
-// window's back buffer, which the test reads before any swap.
-class SizedGLView : public GLView {
-public:
-    static SizedGLView* create(float width, float height)
-    {
-        auto* view = new SizedGLView();
-        view->setFrameSize(width, height);
-        view->autorelease();
-        return view;
-    }
-    void end() override { release(); }
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override { }
-    void setDesignSize(float width, float height) { _designResolutionSize = Size(width, height); }
-};
 
 inline GLuint createWhiteTexture()
 {

@@ -3,7 +3,10 @@
 #include "SceneTestSupport.h"
 
 #include "kiln/renderer/CameraBackgroundBrush.h"
+#include "kiln/renderer/CustomCommand.h"
 #include "kiln/renderer/FrameBuffer.h"
+#include "kiln/renderer/GroupCommand.h"
+#include "kiln/renderer/GroupCommandManager.h"
 
 namespace kiln::test {
 namespace {
@@ -132,6 +135,49 @@ TEST_F(SceneDrawingTest, SecondCameraDrawsOnlyTheNodesItsFlagMatches)
     ASSERT_EQ(userOnly->draws.size(), 1u);
     EXPECT_EQ(userOnly->draws[0].camera, second);
     EXPECT_EQ(Camera::getVisitingCamera(), nullptr);
+}
+
+TEST_F(SceneDrawingTest, GroupCommandDrawsItsQueueWhereItSits)
+{
+    Director* director = startDirector();
+    Renderer* renderer = director->getRenderer();
+    std::vector<std::string> order;
+    CustomCommand before, inside, insideNegative, after;
+    const auto record = [&order](CustomCommand& c, const char* name, float z) {
+        c.func = [&order, name] { order.push_back(name); };
+        c.init(z);
+    };
+    record(before, "before", 0);
+    record(inside, "inside", 0);
+    record(insideNegative, "inside-1", -1);
+    record(after, "after", 0);
+
+    GroupCommand group;
+    group.init(0);
+    EXPECT_GT(group.getRenderQueueID(), 0);
+    renderer->addCommand(&before);
+    renderer->addCommand(&group);
+    renderer->pushGroup(group.getRenderQueueID());
+    renderer->addCommand(&inside);
+    renderer->addCommand(&insideNegative);
+    renderer->popGroup();
+    renderer->addCommand(&after);
+    renderer->render();
+    EXPECT_EQ(order, (std::vector<std::string> { "before", "inside-1", "inside", "after" }));
+
+    // Re-initialising takes back the id just released; a destroyed group's id goes to
+    // the next group.
+    const int id = group.getRenderQueueID();
+    group.init(0);
+    EXPECT_EQ(group.getRenderQueueID(), id);
+    int released = -1;
+    {
+        GroupCommand temporary;
+        released = temporary.getRenderQueueID();
+        EXPECT_NE(released, id);
+    }
+    GroupCommand next;
+    EXPECT_EQ(next.getRenderQueueID(), released);
 }
 
 } // namespace

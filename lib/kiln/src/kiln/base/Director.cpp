@@ -458,6 +458,10 @@ void Director::reset()
     _scenesStack.clear();
     stopAnimation();
 
+    GLProgramCache::destroyInstance();
+    GLProgramStateCache::destroyInstance();
+    GL::invalidateStateCache();
+
     if (_textureCache) {
         _textureCache->waitForQuit();
         _textureCache->release();

@@ -174,7 +174,6 @@ bool GLProgram::isAlphaInRGB()
 }
 
 GLProgram::GLProgram()
-    : _director(Director::getInstance())
 {
     for (GLint& location : _builtInUniforms)
         location = -1;
@@ -513,24 +512,26 @@ void GLProgram::setUniformLocationWithMatrix4fv(
 
 void GLProgram::setUniformsForBuiltins(const Mat4& modelView)
 {
-    const Mat4& projection = _director->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    // Looked up per call: programs outlive a director that is reset and created again.
+    Director* director = Director::getInstance();
+    const Mat4& projection = director->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
 
     if (_flags.usesP)
         setUniformLocationWithMatrix4fv(_builtInUniforms[UNIFORM_P_MATRIX], projection.m, 1);
 
     if (_flags.usesMultiViewP || _flags.usesMultiViewMVP) {
         Mat4 matrices[kMultiViewCount];
-        const size_t views = _director->getProjectionMatrixStackSize();
+        const size_t views = director->getProjectionMatrixStackSize();
         const size_t count = views < kMultiViewCount ? views : kMultiViewCount;
         if (_flags.usesMultiViewP) {
             for (size_t i = 0; i < count; ++i)
-                matrices[i] = _director->getProjectionMatrix(i);
+                matrices[i] = director->getProjectionMatrix(i);
             setUniformLocationWithMatrix4fv(
                 _builtInUniforms[UNIFORM_MULTIVIEW_P_MATRIX], matrices[0].m, kMultiViewCount);
         }
         if (_flags.usesMultiViewMVP) {
             for (size_t i = 0; i < count; ++i)
-                matrices[i] = _director->getProjectionMatrix(i) * modelView;
+                matrices[i] = director->getProjectionMatrix(i) * modelView;
             setUniformLocationWithMatrix4fv(
                 _builtInUniforms[UNIFORM_MULTIVIEW_MVP_MATRIX], matrices[0].m, kMultiViewCount);
         }
@@ -556,8 +557,7 @@ void GLProgram::setUniformsForBuiltins(const Mat4& modelView)
     }
 
     if (_flags.usesTime) {
-        const float time
-            = static_cast<float>(_director->getTotalFrames()) * _director->getAnimationInterval();
+        const float time = static_cast<float>(director->getTotalFrames()) * director->getAnimationInterval();
         setUniformLocationWith4f(_builtInUniforms[UNIFORM_TIME], time / 10.0f, time, time * 2, time * 4);
         setUniformLocationWith4f(
             _builtInUniforms[UNIFORM_SIN_TIME], time / 8.0f, time / 4.0f, time / 2.0f, std::sin(time));

@@ -21,6 +21,7 @@ set(BRIMVALE_TEST_ENV
 # GL marks programs that open a window or a GL context: they get the label "gl" and,
 # because Mesa's driver leaks a few bytes when it is unloaded, the leak checker is
 # pointed at the driver with it preloaded so that its frames stay symbolised.
+# PREFIX is put in front of every CTest name (e.g. "kiln.data." gives kiln.data.Suite.Case).
 function(brimvale_add_gtest name)
   cmake_parse_arguments(T "GL" "PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})

@@ -12,6 +12,7 @@ packages=(
   rapidjson-dev libtinyxml2-dev librapidxml-dev libfmt-dev libxxhash-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libfontconfig-dev
   openssl python3
+  libgtk-3-dev libwebkit2gtk-4.1-dev
 )
 
 missing=()

@@ -578,7 +578,9 @@ const ValueMapIntKey& Value::asIntKeyMap() const
 
 std::string Value::getDescription() const
 {
-    return "\n" + describe(*this, 0);
+    std::string text(1, '\n');
+    text += describe(*this, 0);
+    return text;
 }
 
 void Value::clear()

@@ -1,9 +1,10 @@
 #include "kiln/base/ZipUtils.h"
 
+#include "kiln/base/Log.h"
+
 #include <zlib.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -56,7 +57,7 @@ int ZipUtils::inflateKLZBuffer(unsigned char* buffer, ssize_t length, unsigned c
     if (enciphered) {
         // The cipher's key reaches the program only through a key provider, and there
         // is none: refuse rather than inflate garbage.
-        std::fprintf(stderr, "kiln: KLZp container cannot be read: no decryption key is configured\n");
+        log("kiln: KLZp container cannot be read: no decryption key is configured");
         return -1;
     }
 

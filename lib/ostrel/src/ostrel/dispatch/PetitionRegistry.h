@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ostrel/dispatch/Petition.h"
+
+#include <cstddef>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace ostrel {
+
+// The petitions one owner (a dispatcher, the command queue, a service) created, so that
+// it can cancel them in bulk and be told when they finish. Thread-safe. Lock order:
+// the operation mutex (bulk cancel, purge, claiming work) before the list mutex.
+class PetitionRegistry {
+public:
+    using Predicate = std::function<bool(const Petition&)>;
+
+    PetitionRegistry();
+    PetitionRegistry(const PetitionRegistry&) = delete;
+    PetitionRegistry& operator=(const PetitionRegistry&) = delete;
+    // Cancels everything without waiting, then forgets every petition.
+    ~PetitionRegistry();
+
+    Petition create();
+
+    // Cancels every petition the predicate accepts (all without one). With wait, blocks
+    // until each cancelled petition has finished, so it must not be called from inside
+    // a task whose petition belongs to this registry. Returns whether a pending
+    // petition was cancelled.
+    bool cancelAll(bool wait, const Predicate& predicate = {});
+    // Drops finished petitions and reports each to the finished callback.
+    void purgeFinished();
+
+    std::vector<Petition> getPetitions(const Predicate& predicate = {}) const;
+    std::vector<Petition> getIdlePetitions() const;
+    // Marks up to `max` idle petitions running (all when max is 0) and returns them, in
+    // registration order. Used by dispatchers to claim work.
+    std::vector<Petition> claimIdle(size_t max);
+    bool hasIdle() const;
+    bool hasRunning() const;
+    size_t size() const;
+
+    void setOnFinished(std::function<void(Petition&)> callback);
+
+private:
+    void purge(bool all);
+
+    std::list<std::shared_ptr<PetitionData>> petitions;
+    mutable std::recursive_mutex listMutex;
+    std::recursive_mutex operationMutex;
+    std::shared_ptr<PetitionWaiter> waiter;
+    std::function<void(Petition&)> onFinished;
+};
+
+} // namespace ostrel

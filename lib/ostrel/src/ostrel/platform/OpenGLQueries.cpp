@@ -1,0 +1,72 @@
+#include "ostrel/platform/OpenGLQueries.h"
+
+#include <GLFW/glfw3.h>
+
+#include <map>
+
+#ifndef GL_NUM_EXTENSIONS
+#define GL_NUM_EXTENSIONS 0x821D
+#endif
+
+namespace ostrel {
+namespace {
+
+using GetStringiFn = const GLubyte* (*)(GLenum, GLuint);
+
+std::string readExtensions()
+{
+    if (const GLubyte* text = glGetString(GL_EXTENSIONS))
+        return reinterpret_cast<const char*>(text);
+    // Core profiles list extensions one by one.
+    while (glGetError() != GL_NO_ERROR) { }
+    auto getStringi = reinterpret_cast<GetStringiFn>(glfwGetProcAddress("glGetStringi"));
+    if (!getStringi)
+        return {};
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    std::string joined;
+    for (GLint i = 0; i < count; ++i) {
+        if (const GLubyte* name = getStringi(GL_EXTENSIONS, static_cast<GLuint>(i))) {
+            if (!joined.empty())
+                joined += ' ';
+            joined += reinterpret_cast<const char*>(name);
+        }
+    }
+    return joined;
+}
+
+} // namespace
+
+bool hasCurrentGLContext()
+{
+    // glfwGetCurrentContext only reads a thread-local slot; before glfwInit it reports
+    // an error through the error callback and answers null, which is what we want.
+    return glfwGetCurrentContext() != nullptr;
+}
+
+std::string getOpenGLString(unsigned int name)
+{
+    static std::map<unsigned int, std::string> kept;
+    std::string& value = kept[name];
+    if (!value.empty() || !hasCurrentGLContext())
+        return value;
+    if (name == GL_EXTENSIONS) {
+        value = readExtensions();
+    } else if (const GLubyte* text = glGetString(name)) {
+        value = reinterpret_cast<const char*>(text);
+    }
+    return value;
+}
+
+std::pair<int, int> getGLViewFrameSize()
+{
+    GLFWwindow* window = glfwGetCurrentContext();
+    if (!window)
+        return { 0, 0 };
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    return { width, height };
+}
+
+} // namespace ostrel

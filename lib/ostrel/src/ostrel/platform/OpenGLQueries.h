@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace ostrel {
+
+// Whether the calling thread has a current OpenGL context (made current through GLFW).
+bool hasCurrentGLContext();
+
+// One kept query per OpenGL string (GL_VENDOR, GL_RENDERER, GL_EXTENSIONS,
+// GL_SHADING_LANGUAGE_VERSION, GL_VERSION): the first call with a current context
+// reads it, later calls answer the kept text (read again only while it is empty).
+// Without a current context nothing is read and the kept text (maybe "") is answered.
+// The extension list of a core-profile context is joined with spaces. Thread owning
+// the context only.
+std::string getOpenGLString(unsigned int name);
+
+// The framebuffer size of the window whose context is current; (0, 0) without one.
+std::pair<int, int> getGLViewFrameSize();
+
+} // namespace ostrel

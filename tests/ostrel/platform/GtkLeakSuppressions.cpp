@@ -1,0 +1,18 @@
+// GTK, GLib, fontconfig and WebKit keep process-lifetime caches that the leak checker
+// reports at exit; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libgtk-3.so\n"
+           "leak:libgdk-3.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\n"
+           "leak:libgio-2.0.so\n"
+           "leak:libfontconfig.so\n"
+           "leak:libpango\n"
+           "leak:libharfbuzz.so\n"
+           "leak:libcairo.so\n"
+           "leak:libwebkit2gtk-4.1.so\n"
+           "leak:libjavascriptcoregtk-4.1.so\n"
+           "leak:libatk\n"
+           "leak:libdbus\n";
+}

@@ -10,8 +10,11 @@
 #include "kiln/base/PoolManager.h"
 #include "kiln/base/Scheduler.h"
 #include "kiln/platform/Application.h"
+#include "kiln/platform/FileUtils.h"
 #include "kiln/platform/GLView.h"
+#include "kiln/platform/Image.h"
 #include "kiln/renderer/Renderer.h"
+#include "kiln/renderer/Texture2D.h"
 #include "kiln/renderer/TextureCache.h"
 
 #include <climits>
@@ -164,6 +167,18 @@ void Director::setDefaultValues()
     } else if (projection == "custom") {
         _projection = Projection::CUSTOM;
     }
+
+    const std::string pixelFormat = conf->getString("kiln.texture.pixel_format_for_png", "rgba8888");
+    if (pixelFormat == "rgba8888") {
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+    } else if (pixelFormat == "rgba4444") {
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    } else if (pixelFormat == "rgba5551") {
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGB5A1);
+    }
+
+    Image::setPVRImagesHavePremultipliedAlpha(
+        conf->getBool("kiln.texture.pvrv2_has_alpha_premultiplied", false));
 }
 
 void Director::setOpenGLView(GLView* openGLView)
@@ -368,6 +383,8 @@ void Director::reset()
     _scenesStack.clear();
     stopAnimation();
 
+    FileUtils::destroyInstance();
+
     if (_textureCache) {
         _textureCache->waitForQuit();
         _textureCache->release();
@@ -392,6 +409,7 @@ void Director::purgeCachedData()
     if (_openGLView && _textureCache) {
         _textureCache->removeUnusedTextures();
     }
+    FileUtils::getInstance()->purgeCachedEntries();
 }
 
 } // namespace kiln

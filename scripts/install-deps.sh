@@ -10,7 +10,7 @@ packages=(
   libglfw3-dev libglew-dev libgl1-mesa-dev libgl1-mesa-dri xvfb xauth
   libopenal-dev libvorbis-dev libmpg123-dev
   rapidjson-dev libtinyxml2-dev librapidxml-dev libfmt-dev libxxhash-dev
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libfontconfig-dev
   openssl python3
   libgtk-3-dev libwebkit2gtk-4.1-dev
 )

@@ -2,6 +2,7 @@
 
 #include "kiln/base/Ref.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ public:
     std::vector<std::string> takeDebugStrings();
 
 private:
-    bool _sendDebugStrings = false;
+    std::atomic<bool> _sendDebugStrings { false };
     std::mutex _debugStringsMutex;
     std::vector<std::string> _debugStrings;
 };

@@ -1,5 +1,8 @@
 #include "kiln/base/Log.h"
 
+#include "kiln/base/Console.h"
+#include "kiln/base/Director.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -37,6 +40,12 @@ void log(const char* format, ...)
 
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
+
+    if (Director* director = Director::getInstanceIfExists()) {
+        if (Console* console = director->getConsole()) {
+            console->log(text.c_str());
+        }
+    }
 }
 
 } // namespace kiln

@@ -12,8 +12,6 @@ namespace kiln {
 // retained when inserted and released when erased, replaced, cleared or when the
 // map is destroyed. A value type; main thread only.
 template <class K, class V> class Map {
-    static_assert(std::is_convertible_v<V, const Ref*>, "kiln::Map holds pointers to kiln::Ref types");
-
 public:
     using iterator = typename std::unordered_map<K, V>::iterator;
     using const_iterator = typename std::unordered_map<K, V>::const_iterator;

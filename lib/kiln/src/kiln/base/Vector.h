@@ -14,8 +14,6 @@ namespace kiln {
 // retained when inserted and released when removed, replaced, cleared or when the
 // container is destroyed. A value type; main thread only.
 template <class T> class Vector {
-    static_assert(std::is_convertible_v<T, const Ref*>, "kiln::Vector holds pointers to kiln::Ref types");
-
 public:
     using iterator = typename std::vector<T>::iterator;
     using const_iterator = typename std::vector<T>::const_iterator;

@@ -1,5 +1,7 @@
 #include "kiln/platform/GLView.h"
 
+#include "kiln/2d/Scene.h"
+
 namespace kiln {
 
 namespace {
@@ -15,6 +17,13 @@ void GLView::setFrameSize(float width, float height)
     _screenSize = Size(width, height);
     if (_designResolutionSize.equals(Size::ZERO)) {
         _designResolutionSize = _screenSize;
+    }
+}
+
+void GLView::renderScene(Scene* scene, Renderer* renderer)
+{
+    if (scene) {
+        scene->render(renderer, Mat4::IDENTITY, nullptr);
     }
 }
 

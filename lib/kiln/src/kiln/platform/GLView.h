@@ -9,6 +9,9 @@
 
 namespace kiln {
 
+class Renderer;
+class Scene;
+
 // Bits of the window's GL context, set by the application delegate before the window exists.
 struct GLContextAttrs {
     int redBits = 8;
@@ -27,7 +30,7 @@ public:
     GLView();
     ~GLView() override;
 
-    // Closes the window and releases the view.
+    // Closes the window and releases the view (the reference the director held).
     virtual void end() = 0;
     virtual bool isOpenGLReady() = 0;
     virtual void swapBuffers() = 0;
@@ -42,6 +45,9 @@ public:
 
     void setViewName(const std::string& viewname) { _viewName = viewname; }
     const std::string& getViewName() const { return _viewName; }
+
+    // Draws the scene into the renderer's command queue (the director's frame step).
+    void renderScene(Scene* scene, Renderer* renderer);
 
     static void setGLContextAttrs(const GLContextAttrs& attrs);
     static GLContextAttrs getGLContextAttrs();

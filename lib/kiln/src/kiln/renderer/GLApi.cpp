@@ -75,6 +75,14 @@ namespace {
 #define KILN_GL_CALL_uniformMatrix4fv glUniformMatrix4fv
 #define KILN_GL_CALL_useProgram glUseProgram
 #define KILN_GL_CALL_vertexAttribPointer glVertexAttribPointer
+#define KILN_GL_CALL_bufferSubData glBufferSubData
+#define KILN_GL_CALL_compressedTexImage2D glCompressedTexImage2D
+#define KILN_GL_CALL_generateMipmap glGenerateMipmap
+#define KILN_GL_CALL_genTextures glGenTextures
+#define KILN_GL_CALL_pixelStorei glPixelStorei
+#define KILN_GL_CALL_texImage2D glTexImage2D
+#define KILN_GL_CALL_texParameteri glTexParameteri
+#define KILN_GL_CALL_texSubImage2D glTexSubImage2D
 #define KILN_GL_CALL_viewport glViewport
 
 KILN_GL_FUNCTIONS(KILN_GL_REAL)

@@ -20,6 +20,7 @@
     X(void, bindTexture, (GLenum t, GLuint x), (t, x))                                                       \
     X(void, blendFunc, (GLenum s, GLenum d), (s, d))                                                         \
     X(void, bufferData, (GLenum t, GLsizeiptr n, const void* d, GLenum u), (t, n, d, u))                     \
+    X(void, bufferSubData, (GLenum t, GLintptr o, GLsizeiptr n, const void* d), (t, o, n, d))                \
     X(GLenum, checkFramebufferStatus, (GLenum t), (t))                                                       \
     X(void, clear, (GLbitfield m), (m))                                                                      \
     X(void, clearColor, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a))                          \
@@ -27,6 +28,9 @@
     X(void, clearStencil, (GLint s), (s))                                                                    \
     X(void, colorMask, (GLboolean r, GLboolean g, GLboolean b, GLboolean a), (r, g, b, a))                   \
     X(void, compileShader, (GLuint s), (s))                                                                  \
+    X(void, compressedTexImage2D,                                                                            \
+        (GLenum t, GLint l, GLenum f, GLsizei w, GLsizei h, GLint b, GLsizei n, const void* d),              \
+        (t, l, f, w, h, b, n, d))                                                                            \
     X(GLuint, createProgram, (), ())                                                                         \
     X(GLuint, createShader, (GLenum t), (t))                                                                 \
     X(void, deleteBuffers, (GLsizei n, const GLuint* b), (n, b))                                             \
@@ -46,6 +50,8 @@
     X(void, framebufferRenderbuffer, (GLenum t, GLenum a, GLenum rt, GLuint r), (t, a, rt, r))               \
     X(void, framebufferTexture2D, (GLenum t, GLenum a, GLenum tt, GLuint x, GLint l), (t, a, tt, x, l))      \
     X(void, genBuffers, (GLsizei n, GLuint * b), (n, b))                                                     \
+    X(void, generateMipmap, (GLenum t), (t))                                                                 \
+    X(void, genTextures, (GLsizei n, GLuint * t), (n, t))                                                    \
     X(void, getActiveAttrib,                                                                                 \
         (GLuint p, GLuint i, GLsizei b, GLsizei * l, GLint * s, GLenum * t, GLchar * n),                     \
         (p, i, b, l, s, t, n))                                                                               \
@@ -64,8 +70,16 @@
     X(GLint, getUniformLocation, (GLuint p, const GLchar* n), (p, n))                                        \
     X(GLboolean, isEnabled, (GLenum c), (c))                                                                 \
     X(void, linkProgram, (GLuint p), (p))                                                                    \
+    X(void, pixelStorei, (GLenum p, GLint v), (p, v))                                                        \
     X(void, shaderSource, (GLuint s, GLsizei n, const GLchar* const* t, const GLint* l), (s, n, t, l))       \
     X(void, stencilMask, (GLuint m), (m))                                                                    \
+    X(void, texImage2D,                                                                                      \
+        (GLenum t, GLint l, GLint i, GLsizei w, GLsizei h, GLint b, GLenum f, GLenum y, const void* d),      \
+        (t, l, i, w, h, b, f, y, d))                                                                         \
+    X(void, texParameteri, (GLenum t, GLenum p, GLint v), (t, p, v))                                         \
+    X(void, texSubImage2D,                                                                                   \
+        (GLenum t, GLint l, GLint x, GLint y, GLsizei w, GLsizei h, GLenum f, GLenum y2, const void* d),     \
+        (t, l, x, y, w, h, f, y2, d))                                                                        \
     X(void, uniform1f, (GLint l, GLfloat a), (l, a))                                                         \
     X(void, uniform1fv, (GLint l, GLsizei n, const GLfloat* v), (l, n, v))                                   \
     X(void, uniform1i, (GLint l, GLint a), (l, a))                                                           \

@@ -1,0 +1,84 @@
+#include "kiln/base/Data.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace kiln {
+
+const Data Data::Null;
+
+Data::Data(const Data& other)
+{
+    copy(other._bytes, other._size);
+}
+
+Data::Data(Data&& other) noexcept
+    : _bytes(other._bytes)
+    , _size(other._size)
+{
+    other._bytes = nullptr;
+    other._size = 0;
+}
+
+Data::~Data()
+{
+    clear();
+}
+
+Data& Data::operator=(const Data& other)
+{
+    if (this != &other)
+        copy(other._bytes, other._size);
+    return *this;
+}
+
+Data& Data::operator=(Data&& other) noexcept
+{
+    if (this != &other) {
+        clear();
+        _bytes = other._bytes;
+        _size = other._size;
+        other._bytes = nullptr;
+        other._size = 0;
+    }
+    return *this;
+}
+
+void Data::copy(const unsigned char* bytes, ssize_t size)
+{
+    clear();
+    if (size <= 0 || !bytes || size > std::numeric_limits<int32_t>::max())
+        return;
+    _bytes = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
+    if (!_bytes)
+        return;
+    std::memcpy(_bytes, bytes, static_cast<size_t>(size));
+    _size = static_cast<int32_t>(size);
+}
+
+void Data::fastSet(unsigned char* bytes, ssize_t size)
+{
+    std::free(_bytes);
+    _bytes = bytes;
+    _size = static_cast<int32_t>(size);
+}
+
+void Data::clear()
+{
+    std::free(_bytes);
+    _bytes = nullptr;
+    _size = 0;
+}
+
+unsigned char* Data::takeBuffer(ssize_t* size)
+{
+    unsigned char* bytes = _bytes;
+    if (size)
+        *size = _size;
+    _bytes = nullptr;
+    _size = 0;
+    return bytes;
+}
+
+} // namespace kiln

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "kiln/base/Ref.h"
+#include "kiln/base/Vector.h"
+#include "kiln/math/Size.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+namespace kiln {
+
+class ActionManager;
+class Console;
+class EventCustom;
+class EventDispatcher;
+class GLView;
+class Renderer;
+class Scene;
+class Scheduler;
+class TextureCache;
+
+// The process-wide owner of the frame's machinery: scheduler, action manager, event
+// dispatcher, renderer, texture cache and console, plus the running scene. Each `mainLoop`
+// measures the delta time, ticks the scheduler (unless paused), renders, swaps the view's
+// buffers and drains the autorelease pool. `end` tears the director down at the start of
+// the next `mainLoop`. Main thread only (see `getInstanceIfExists` for the one exception).
+class Director : public Ref {
+public:
+    static const char* EVENT_PROJECTION_CHANGED;
+    static const char* EVENT_AFTER_DRAW;
+    static const char* EVENT_AFTER_VISIT;
+    static const char* EVENT_BEFORE_UPDATE;
+    static const char* EVENT_AFTER_UPDATE;
+    static const char* EVENT_RESET;
+
+    enum class Projection {
+        _2D = 0,
+        _3D = 1,
+        CUSTOM = 2,
+        DEFAULT = _3D,
+    };
+
+    using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
+
+    // Creates and initialises the director on first use.
+    static Director* getInstance();
+    // The director when one exists, without creating it; safe to call from any thread.
+    static Director* getInstanceIfExists();
+    // Resets and destroys the director at once (tests and shutdown paths that do not run a loop).
+    static void destroyInstance();
+
+    // The clock behind delta times; the steady clock unless replaced (tests drive time by hand).
+    static void setSteadyClock(SteadyClock clock);
+    static std::chrono::steady_clock::time_point now();
+
+    ~Director() override;
+
+    void mainLoop();
+    void drawScene();
+
+    void setAnimationInterval(float interval);
+    float getAnimationInterval() const { return _animationInterval; }
+    void startAnimation();
+    void stopAnimation() { _invalid = true; }
+    bool isValid() const { return !_invalid; }
+    // Scheduler and actions stop; frames are still drawn, four per second.
+    void pause();
+    void resume();
+    bool isPaused() const { return _paused; }
+    void end() { _purgeDirectorInNextLoop = true; }
+    void purgeCachedData();
+    void setDefaultValues();
+    // Tears down the running scene, the scheduler's work, listeners and caches.
+    void reset();
+
+    void setNextDeltaTimeZero(bool nextDeltaTimeZero) { _nextDeltaTimeZero = nextDeltaTimeZero; }
+    float getDeltaTime() const { return _deltaTime; }
+    unsigned int getTotalFrames() const { return _totalFrames; }
+
+    Scheduler* getScheduler() const { return _scheduler; }
+    ActionManager* getActionManager() const { return _actionManager; }
+    EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+    Renderer* getRenderer() const { return _renderer; }
+    TextureCache* getTextureCache() const { return _textureCache; }
+    Console* getConsole() const { return _console; }
+    GLView* getOpenGLView() const { return _openGLView; }
+    void setOpenGLView(GLView* openGLView);
+
+    // Scenes: the first one starts the animation; a replacement takes over at the next frame.
+    Scene* getRunningScene() const { return _runningScene; }
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+
+    Size getWinSize() const { return _winSizeInPoints; }
+    bool isDisplayStats() const { return _displayStats; }
+    void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
+    float getSecondsPerFrame() const { return _secondsPerFrame; }
+    float getFrameRate() const { return _frameRate; }
+    Projection getProjection() const { return _projection; }
+    float getContentScaleFactor() const { return _contentScaleFactor; }
+    bool isCullingEnabled() const { return _cullingEnabled; }
+    std::thread::id getKilnThreadId() const { return _kilnThreadId; }
+
+private:
+    Director();
+    bool init();
+    void calculateDeltaTime();
+    void setNextScene();
+    void purgeDirector();
+
+    bool _purgeDirectorInNextLoop = false;
+    Scheduler* _scheduler = nullptr;
+    ActionManager* _actionManager = nullptr;
+    EventDispatcher* _eventDispatcher = nullptr;
+    EventCustom* _eventProjectionChanged = nullptr;
+    EventCustom* _eventAfterDraw = nullptr;
+    EventCustom* _eventAfterVisit = nullptr;
+    EventCustom* _eventBeforeUpdate = nullptr;
+    EventCustom* _eventAfterUpdate = nullptr;
+    EventCustom* _eventResetDirector = nullptr;
+    float _deltaTime = 0.0f;
+    GLView* _openGLView = nullptr;
+    TextureCache* _textureCache = nullptr;
+    float _animationInterval = 0.0f;
+    float _oldAnimationInterval = 0.0f;
+    bool _displayStats = false;
+    float _accumDt = 0.0f;
+    float _frameRate = 0.0f;
+    bool _paused = false;
+    unsigned int _totalFrames = 0;
+    float _secondsPerFrame = 1.0f;
+    Scene* _runningScene = nullptr;
+    Scene* _nextScene = nullptr;
+    bool _sendCleanupToScene = false;
+    Vector<Scene*> _scenesStack;
+    std::chrono::steady_clock::time_point _lastUpdate;
+    bool _nextDeltaTimeZero = false;
+    Projection _projection = Projection::DEFAULT;
+    Size _winSizeInPoints;
+    float _contentScaleFactor = 1.0f;
+    Renderer* _renderer = nullptr;
+    Console* _console = nullptr;
+    bool _cullingEnabled = true;
+    bool _isStatusLabelUpdated = true;
+    std::thread::id _kilnThreadId;
+    bool _invalid = true;
+};
+
+} // namespace kiln

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "kiln/base/Event.h"
+
+namespace kiln {
+namespace ui {
+class Widget;
+}
+
+// Keyboard focus moved from one widget to another (either may be null).
+class EventFocus : public Event {
+public:
+    EventFocus(ui::Widget* widgetLoseFocus, ui::Widget* widgetGetFocus);
+
+    ui::Widget* getWidgetGetFocus() const { return _widgetGetFocus; }
+    ui::Widget* getWidgetLoseFocus() const { return _widgetLoseFocus; }
+
+private:
+    ui::Widget* _widgetGetFocus;
+    ui::Widget* _widgetLoseFocus;
+};
+
+} // namespace kiln

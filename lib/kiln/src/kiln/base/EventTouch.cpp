@@ -1,0 +1,11 @@
+#include "kiln/base/EventTouch.h"
+
+namespace kiln {
+
+EventTouch::EventTouch()
+    : Event(Type::TOUCH)
+{
+    _touches.reserve(MAX_TOUCHES);
+}
+
+} // namespace kiln

@@ -1,0 +1,21 @@
+#include "kiln/renderer/RenderCommand.h"
+
+namespace kiln {
+
+RenderCommand::RenderCommand() = default;
+
+RenderCommand::~RenderCommand() = default;
+
+void RenderCommand::init(float globalOrder, const Mat4& modelViewTransform, uint32_t flags)
+{
+    _globalOrder = globalOrder;
+    if (flags & FLAGS_RENDER_AS_3D) {
+        _is3D = true;
+        (void)modelViewTransform;
+    } else {
+        _is3D = false;
+        _depth = 0.0f;
+    }
+}
+
+} // namespace kiln

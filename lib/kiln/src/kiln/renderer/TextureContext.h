@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+
+namespace kiln {
+
+class Scheduler;
+
+// What textures and texture atlases need from the rest of the engine, in one place:
+// the GL's capabilities (from the configuration), the director's content scale factor
+// and the renderer's draw statistics. Main thread only, except the capability reads.
+namespace texture_context {
+
+int maxTextureSize();
+bool supportsAnyCompressedFormat();
+float contentScaleFactor();
+void addDrawStats(size_t batches, size_t vertices);
+// The director's scheduler, or null while there is none.
+Scheduler* scheduler();
+
+} // namespace texture_context
+
+} // namespace kiln

@@ -52,8 +52,10 @@ TextureCache::TextureCache() = default;
 TextureCache::~TextureCache()
 {
     waitForQuit();
-    if (_scheduler && _asyncRefCount > 0)
-        _scheduler->unschedule(KL_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this);
+    // Requests still outstanding leave the upload callback scheduled: take it back so
+    // that the scheduler never calls into a destroyed cache.
+    if (_scheduledOn && _asyncRefCount > 0)
+        _scheduledOn->unschedule(KL_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this);
     // Requests that never completed: each sits in _asyncStructQueue exactly once.
     for (AsyncStruct* request : _asyncStructQueue)
         delete request;
@@ -269,9 +271,10 @@ TextureCache::AsyncHandle TextureCache::addImageAsync(const std::string& path, c
         _loadingThread = std::make_unique<std::thread>(&TextureCache::loadImage, this);
     }
     if (_asyncRefCount == 0) {
-        if (Scheduler* s = scheduler())
-            s->schedule(KL_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this, 0, KL_REPEAT_FOREVER,
-                0, false);
+        _scheduledOn = scheduler();
+        if (_scheduledOn)
+            _scheduledOn->schedule(KL_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this, 0,
+                KL_REPEAT_FOREVER, 0, false);
     }
     ++_asyncRefCount;
     auto* request = new AsyncStruct();
@@ -379,9 +382,9 @@ void TextureCache::addImageAsyncCallBack(float)
         delete request;
         --_asyncRefCount;
     }
-    if (_asyncRefCount == 0) {
-        if (Scheduler* s = scheduler())
-            s->unschedule(KL_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this);
+    if (_asyncRefCount == 0 && _scheduledOn) {
+        _scheduledOn->unschedule(KL_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this);
+        _scheduledOn = nullptr;
     }
 }
 

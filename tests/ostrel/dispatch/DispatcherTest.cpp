@@ -1,6 +1,8 @@
 #include "ostrel/dispatch/KLDispatcher.h"
 #include "ostrel/dispatch/ThreadDispatcher.h"
 
+#include "kiln/base/Scheduler.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -187,6 +189,67 @@ TEST(Dispatcher, PeriodicDispatcherWakesOnUpdate)
     ASSERT_TRUE(eventually([&] { return runs.load() > before; }));
     periodic.shutdown(); // cancels the repeating task and joins
     EXPECT_TRUE(p.isOver());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Dispatcher, KLDispatcherIsDrivenByTheEngineScheduler)
+{
+    kiln::RefPtr<kiln::Scheduler> engine(new kiln::Scheduler());
+    engine->release(); // the RefPtr holds the only reference
+    std::weak_ptr<KLDispatcher> weak;
+    {
+        auto main = KLDispatcher::create();
+        weak = main;
+        main->start(engine.get(), 0);
+        EXPECT_TRUE(main->isStarted());
+        int runs = 0;
+        main->dispatch([&] { ++runs; });
+        engine->update(1.0f / 60);
+        EXPECT_EQ(runs, 1);
+
+        main->pause(); // the per-frame entry stops
+        main->dispatch([&] { ++runs; });
+        engine->update(1.0f / 60);
+        EXPECT_EQ(runs, 1);
+        main->resume();
+        engine->update(1.0f / 60);
+        EXPECT_EQ(runs, 2);
+    }
+    EXPECT_FALSE(weak.expired()); // the engine's entry keeps it alive until shutdown
+    weak.lock()->shutdown();
+    EXPECT_FALSE(engine->isUpdateScheduled(weak.lock().get()));
+    engine->update(1.0f / 60);
+    EXPECT_TRUE(weak.expired());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Dispatcher, RepeatingTaskDoesNotStarveLaterTasks)
+{
+    ThreadDispatcher dispatcher("Test", 0, 1);
+    std::atomic<bool> later { false };
+    std::atomic<int> spins { 0 };
+    const Petition repeating = dispatcher.dispatchRepeating([&](Petition&) {
+        ++spins;
+        return later.load();
+    });
+    ASSERT_TRUE(eventually([&] { return spins.load() > 0; }));
+    dispatcher.dispatch([&] { later = true; });
+    EXPECT_TRUE(eventually([&] { return repeating.isOver(); }));
+
+    // Paused: nothing runs and the worker does not spin; resume runs the queue.
+    dispatcher.pause();
+    std::atomic<bool> ran { false };
+    dispatcher.dispatch([&] { ran = true; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(ran);
+    dispatcher.resume();
+    EXPECT_TRUE(eventually([&] { return ran.load(); }));
 }
 
 } // namespace

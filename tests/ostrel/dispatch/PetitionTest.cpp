@@ -1,5 +1,6 @@
 #include "ostrel/dispatch/Petition.h"
 #include "ostrel/dispatch/PetitionRegistry.h"
+#include "ostrel/dispatch/Pool.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,45 @@ TEST(Petition, RegistryListsCancelsAndPurges)
     EXPECT_TRUE(idle.isOver());
     performer.join();
     EXPECT_EQ(registry.size(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Petition, PoolHandsOutBlocksThenFallsBackToTheHeap)
+{
+    ostrel::Pool pool(40, 2, false);
+    void* a = pool.allocate(40);
+    void* b = pool.allocate(8);
+    void* c = pool.allocate(40); // exhausted: heap
+    void* big = pool.allocate(4096); // larger than a block: heap
+    EXPECT_TRUE(pool.contains(a));
+    EXPECT_TRUE(pool.contains(b));
+    EXPECT_FALSE(pool.contains(c));
+    EXPECT_EQ(pool.heapBlocks(), 2u);
+    pool.free(c, 40);
+    pool.free(big, 4096);
+    pool.free(a, 40);
+    EXPECT_EQ(pool.heapBlocks(), 0u);
+    EXPECT_EQ(pool.freeBlocks(), 1u);
+    EXPECT_EQ(pool.allocate(40), a); // reused
+    pool.free(a, 40);
+    pool.free(b, 8);
+
+    // A registry with a pool: petition data outlives the registry safely.
+    Petition survivor;
+    {
+        ostrel::PetitionRegistry registry(4);
+        ASSERT_TRUE(registry.getPool());
+        std::vector<Petition> made;
+        for (int i = 0; i < 6; ++i)
+            made.push_back(registry.create());
+        EXPECT_EQ(registry.getPool()->freeBlocks(), 0u);
+        EXPECT_TRUE(registry.getPool()->contains(made[0].getData().get()));
+        survivor = made[5];
+    }
+    EXPECT_TRUE(survivor.isOver()); // cancelled by the dying registry
 }
 
 } // namespace

@@ -17,8 +17,9 @@ namespace {
 using namespace ostrel;
 using brimvale::test::GlTestContext;
 
-// Steps run one per main-loop turn against the open dialog. A watchdog ends a dialog
-// that a broken step would leave open, so a fault fails the test instead of hanging it.
+// Steps run one per main-loop turn against the open dialog. A watchdog ends a dialog that
+// a broken step would leave open, so a fault fails the test instead of hanging it; it is
+// generous because a loaded machine can take seconds to map a window under Xvfb.
 class DialogDriver {
 public:
     using Step = std::function<void(GtkWidget* dialog)>;
@@ -27,7 +28,7 @@ public:
         : _steps(steps.begin(), steps.end())
     {
         _idle = g_timeout_add(5, &DialogDriver::tick, this);
-        _watchdog = g_timeout_add(5000, &DialogDriver::expire, this);
+        _watchdog = g_timeout_add(30000, &DialogDriver::expire, this);
     }
     ~DialogDriver()
     {
@@ -65,7 +66,7 @@ private:
     {
         auto* driver = static_cast<DialogDriver*>(self);
         driver->_watchdog = 0;
-        ADD_FAILURE() << "dialog still open after 5 s";
+        ADD_FAILURE() << "dialog still open after 30 s";
         if (GtkWidget* dialog = openDialog())
             gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_NONE);
         return G_SOURCE_REMOVE;

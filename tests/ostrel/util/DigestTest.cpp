@@ -1,6 +1,8 @@
 #include "ostrel/util/Encoding.h"
 #include "ostrel/util/Sha256.h"
 
+// The low-level context is used only as an oracle for a state OpenSSL can be put into.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -85,6 +87,29 @@ TEST(Digest, Sha256MatchesOpenSslAroundPaddingBoundaries)
         EXPECT_EQ(hexDigest(input), ostrel::toHex(expected, 32)) << length;
         const std::vector<size_t> split = { length / 3, length / 3 };
         EXPECT_EQ(hexSplit(input, split), ostrel::toHex(expected, 32)) << length;
+    }
+}
+
+// The message length is counted in 64 bits: resume both digests from the same state
+// as if 4 GiB + 128 bytes had already been hashed, and finish with the same tail.
+TEST(Digest, Sha256LengthCountsBeyond32Bits)
+{
+    for (const uint64_t done : { (1ULL << 29) + 64, (1ULL << 32) + 128 }) {
+        ostrel::Sha256Context ours;
+        ostrel::sha256Init(ours);
+        SHA256_CTX theirs;
+        SHA256_Init(&theirs);
+        ours.total = done;
+        const uint64_t bits = done * 8;
+        theirs.Nl = static_cast<SHA_LONG>(bits & 0xffffffffu);
+        theirs.Nh = static_cast<SHA_LONG>(bits >> 32);
+        const std::string tail = "the last bytes of a very long message";
+        ostrel::sha256Update(ours, tail.data(), tail.size());
+        SHA256_Update(&theirs, tail.data(), tail.size());
+        uint8_t a[32], b[32];
+        ostrel::sha256Final(ours, a);
+        SHA256_Final(b, &theirs);
+        EXPECT_EQ(ostrel::toHex(a, 32), ostrel::toHex(b, 32)) << done;
     }
 }
 

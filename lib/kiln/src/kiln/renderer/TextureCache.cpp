@@ -9,6 +9,7 @@
 #include "kiln/renderer/TextureContext.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 
 namespace kiln {
@@ -17,6 +18,9 @@ namespace {
 
 std::atomic<uint32_t> gDefaultTextureName { 0 };
 std::atomic<int32_t> gRequestCounter { 0 };
+
+// Main-thread time one frame may spend uploading asynchronously loaded textures.
+constexpr std::chrono::milliseconds kUploadBudgetPerFrame { 4 };
 
 } // namespace
 
@@ -327,7 +331,19 @@ void TextureCache::loadImage()
 
 void TextureCache::addImageAsyncCallBack(float)
 {
-    for (;;) {
+    // Uploads run on the main thread, so they are spread over frames: this frame takes
+    // the responses that were there when it started, and stops early once its upload
+    // budget is spent (always after at least one). The rest wait for the next frame, in
+    // order, so a burst of large pictures cannot stall the frame loop.
+    const auto start = std::chrono::steady_clock::now();
+    size_t pending;
+    {
+        std::lock_guard<std::mutex> lock(_responseMutex);
+        pending = _responseQueue.size();
+    }
+    for (bool first = true; pending > 0; --pending, first = false) {
+        if (!first && std::chrono::steady_clock::now() - start > kUploadBudgetPerFrame)
+            break;
         AsyncStruct* request = nullptr;
         {
             std::lock_guard<std::mutex> lock(_responseMutex);

@@ -1,6 +1,7 @@
 #include "ostrel/dispatch/Dispatcher.h"
 
-#include <cstdio>
+#include "ostrel/util/Log.h"
+
 #include <utility>
 
 namespace ostrel {
@@ -75,7 +76,7 @@ bool Dispatcher::cancelQueued(bool wait)
 {
     if (wait && isRunningTaskOnThisThread()) {
         // Waiting here would wait for the very task that is asking: cancel only.
-        std::fprintf(stderr, "[E] [Dispatcher::cancelQueued] wait refused inside one of its own tasks\n");
+        OSTREL_LOG_ERROR("[Dispatcher::cancelQueued] wait refused inside one of its own tasks");
         wait = false;
     }
     return registry.cancelAll(wait);
@@ -88,15 +89,24 @@ bool Dispatcher::isRunningTaskOnThisThread() const
 
 void Dispatcher::run()
 {
+    if (paused) {
+        // Queued work stays queued; claiming it only to hand it back would spin.
+        registry.purgeFinished();
+        return;
+    }
     if (snapshotRuns) {
         auto claimed = registry.claimIdle(0);
         for (auto& petition : claimed)
             runOne(petition);
     } else {
-        while (!isShutdown()) {
-            auto claimed = registry.claimIdle(1);
+        // Keep taking the first idle task, but each task at most once per run: a
+        // repeating task must not starve the tasks queued behind it.
+        std::vector<const PetitionData*> ran;
+        while (!isShutdown() && !paused) {
+            auto claimed = registry.claimIdle(1, ran);
             if (claimed.empty())
                 break;
+            ran.push_back(claimed.front().getData().get());
             runOne(claimed.front());
         }
     }

@@ -4,9 +4,11 @@
 
 namespace ostrel {
 
-PetitionRegistry::PetitionRegistry()
+PetitionRegistry::PetitionRegistry(size_t poolBlocks)
     : waiter(std::make_shared<PetitionWaiter>())
 {
+    if (poolBlocks > 0)
+        pool = std::make_shared<Pool>(kPoolBlockSize, poolBlocks, true);
 }
 
 PetitionRegistry::~PetitionRegistry()
@@ -17,7 +19,8 @@ PetitionRegistry::~PetitionRegistry()
 
 Petition PetitionRegistry::create()
 {
-    auto data = std::make_shared<PetitionData>();
+    auto data = pool ? std::allocate_shared<PetitionData>(SharedPooledAllocator<PetitionData>(pool))
+                     : std::make_shared<PetitionData>();
     data->attachToRegistry(this, waiter);
     std::lock_guard lock(listMutex);
     petitions.push_back(data);
@@ -96,13 +99,15 @@ std::vector<Petition> PetitionRegistry::getIdlePetitions() const
     return getPetitions([](const Petition& p) { return p.getState() == PetitionData::Idle; });
 }
 
-std::vector<Petition> PetitionRegistry::claimIdle(size_t max)
+std::vector<Petition> PetitionRegistry::claimIdle(size_t max, const std::vector<const PetitionData*>& skip)
 {
     std::lock_guard operationLock(operationMutex);
     std::lock_guard lock(listMutex);
     std::vector<Petition> result;
     for (auto& data : petitions) {
         if (data->getState() != PetitionData::Idle)
+            continue;
+        if (std::find(skip.begin(), skip.end(), data.get()) != skip.end())
             continue;
         data->markRunning();
         if (data->getState() != PetitionData::Running)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ostrel/dispatch/Petition.h"
+#include "ostrel/dispatch/Pool.h"
 
 #include <cstddef>
 #include <functional>
@@ -18,7 +19,12 @@ class PetitionRegistry {
 public:
     using Predicate = std::function<bool(const Petition&)>;
 
-    PetitionRegistry();
+    // Bytes of one pool block: a petition's data with its reference count.
+    static constexpr size_t kPoolBlockSize = 256;
+
+    // With poolBlocks > 0, petition data comes from a thread-safe pool of that many
+    // blocks (the heap once they are used up).
+    explicit PetitionRegistry(size_t poolBlocks = 0);
     PetitionRegistry(const PetitionRegistry&) = delete;
     PetitionRegistry& operator=(const PetitionRegistry&) = delete;
     // Cancels everything without waiting, then forgets every petition.
@@ -37,13 +43,14 @@ public:
     std::vector<Petition> getPetitions(const Predicate& predicate = {}) const;
     std::vector<Petition> getIdlePetitions() const;
     // Marks up to `max` idle petitions running (all when max is 0) and returns them, in
-    // registration order. Used by dispatchers to claim work.
-    std::vector<Petition> claimIdle(size_t max);
+    // registration order, skipping those in `skip`. Used by dispatchers to claim work.
+    std::vector<Petition> claimIdle(size_t max, const std::vector<const PetitionData*>& skip = {});
     bool hasIdle() const;
     bool hasRunning() const;
     size_t size() const;
 
     void setOnFinished(std::function<void(Petition&)> callback);
+    const std::shared_ptr<Pool>& getPool() const { return pool; }
 
 private:
     void purge(bool all);
@@ -53,6 +60,7 @@ private:
     std::recursive_mutex operationMutex;
     std::shared_ptr<PetitionWaiter> waiter;
     std::function<void(Petition&)> onFinished;
+    std::shared_ptr<Pool> pool;
 };
 
 } // namespace ostrel

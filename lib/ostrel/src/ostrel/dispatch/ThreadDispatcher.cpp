@@ -48,6 +48,12 @@ void ThreadDispatcher::resume()
     wakeCondition.notify_all();
 }
 
+bool ThreadDispatcher::isIdle()
+{
+    std::lock_guard lock(wakeMutex);
+    return sleeping == workerCount && wakeTokens == 0;
+}
+
 void ThreadDispatcher::setInterval(double seconds)
 {
     interval = seconds;
@@ -72,6 +78,7 @@ void ThreadDispatcher::workerLoop()
         }
         const auto woken = [this] { return wakeTokens > 0 || isShutdown(); };
         const double seconds = interval.load();
+        ++sleeping;
         if (seconds > 0) {
             wakeCondition.wait_for(lock, std::chrono::duration<double>(seconds), woken);
         } else if (isPaused() || !registry.hasIdle()) {
@@ -79,6 +86,7 @@ void ThreadDispatcher::workerLoop()
             // shutdown wakes us.
             wakeCondition.wait(lock, woken);
         }
+        --sleeping;
         if (wakeTokens > 0)
             --wakeTokens;
     }

@@ -29,6 +29,8 @@ public:
     double getInterval() const { return interval.load(); }
     const std::string& getName() const { return name; }
     int getThreadCount() const { return static_cast<int>(workerCount); }
+    // Every worker is asleep and no wake-up is pending (a test and diagnostics aid).
+    bool isIdle();
 
     // The name the OS is given for a worker of this dispatcher.
     static std::string osThreadName(const std::string& name);
@@ -47,6 +49,7 @@ private:
     std::mutex wakeMutex;
     std::condition_variable wakeCondition;
     size_t wakeTokens = 0; // guarded by wakeMutex
+    size_t sleeping = 0; // guarded by wakeMutex
 };
 
 } // namespace ostrel

@@ -1,6 +1,6 @@
 #include "ostrel/util/Random.h"
 
-#include <cstdio>
+#include <cstdio> // snprintf
 
 namespace ostrel {
 

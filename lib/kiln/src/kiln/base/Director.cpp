@@ -413,3 +413,32 @@ void Director::purgeCachedData()
 }
 
 } // namespace kiln
+
+namespace kiln {
+
+// ---- window coordinates ----
+
+Vec2 Director::convertToGL(const Vec2& uiPoint) const
+{
+    return Vec2(uiPoint.x, _winSizeInPoints.height - uiPoint.y);
+}
+
+Vec2 Director::convertToUI(const Vec2& glPoint) const
+{
+    return Vec2(glPoint.x, _winSizeInPoints.height - glPoint.y);
+}
+
+void Director::setViewport()
+{
+    if (_openGLView)
+        _openGLView->setViewPortInPoints(0, 0, _winSizeInPoints.width, _winSizeInPoints.height);
+}
+
+void Director::onGLViewResolutionChanged(const Size& designResolutionSize)
+{
+    _winSizeInPoints = designResolutionSize;
+    _isStatusLabelUpdated = true;
+    setViewport();
+}
+
+} // namespace kiln

@@ -2,7 +2,9 @@
 
 #include "kiln/base/Ref.h"
 #include "kiln/base/Vector.h"
+#include "kiln/math/Rect.h"
 #include "kiln/math/Size.h"
+#include "kiln/math/Vec2.h"
 
 #include <atomic>
 #include <chrono>
@@ -95,6 +97,17 @@ public:
     void replaceScene(Scene* scene);
 
     Size getWinSize() const { return _winSizeInPoints; }
+    // Window coordinates (origin top left, y down, design units) to GL coordinates
+    // (origin bottom left) and back.
+    Vec2 convertToGL(const Vec2& uiPoint) const;
+    Vec2 convertToUI(const Vec2& glPoint) const;
+    // Asks the view to cover the whole window size with the viewport.
+    void setViewport();
+    // The safe area in window pixels, as the application framework gives it.
+    void setSafeAreaRect(const Rect& rect) { _safeAreaRect = rect; }
+    const Rect& getSafeAreaRectInPixels() const { return _safeAreaRect; }
+    // The view recomputed its design resolution: the window size follows it.
+    void onGLViewResolutionChanged(const Size& designResolutionSize);
     bool isDisplayStats() const { return _displayStats; }
     void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
     float getSecondsPerFrame() const { return _secondsPerFrame; }
@@ -140,6 +153,7 @@ private:
     bool _nextDeltaTimeZero = false;
     Projection _projection = Projection::DEFAULT;
     Size _winSizeInPoints;
+    Rect _safeAreaRect;
     float _contentScaleFactor = 1.0f;
     Renderer* _renderer = nullptr;
     Console* _console = nullptr;

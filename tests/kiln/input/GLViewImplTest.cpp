@@ -153,6 +153,21 @@ TEST_F(Window, ResizeToZeroChangesNothing)
     EXPECT_TRUE(s_view->getFrameSize().equals(frame));
     EXPECT_TRUE(s_view->getViewPortRect().equals(viewport));
     EXPECT_EQ(resized, 0);
+
+    // A real resize re-applies the policy and tells the listeners.
+    handlers->size(handlers->window, 800, 600);
+    EXPECT_TRUE(s_view->getFrameSize().equals(Size(800, 600)));
+    EXPECT_FLOAT_EQ(s_view->getScaleX(), 800.0f / 1024.0f);
+    EXPECT_EQ(resized, 1);
+    s_view->setFrameSize(1024, 768);
+}
+
+TEST_F(Window, ViewportInPointsBecomesTheCamerasDefaultViewport)
+{
+    s_view->setFrameSize(1024, 768);
+    s_view->setDesignResolutionSize(512, 384, ResolutionPolicy::SHOW_ALL);
+    s_view->setViewPortInPoints(10, 20, 100, 50);
+    EXPECT_TRUE(GLView::getDefaultViewport().equals(Rect(20, 40, 200, 100)));
 }
 
 TEST_F(Window, KeyTableMapsGlfwKeysToEngineCodes)
@@ -407,6 +422,13 @@ TEST(WindowFailure, NoDisplayGivesNullAndTheCollectedGlfwErrors)
         setenv("DISPLAY", saved.c_str(), 1);
     EXPECT_EQ(view, nullptr);
     EXPECT_NE(err.find("Can't create window\nMore info: \nGLFWError #"), std::string::npos) << err;
+}
+
+TEST(WindowFailure, DpiFallsBackTo96WithoutAPhysicalWidth)
+{
+    EXPECT_EQ(GLViewImpl::computeDPI(1920, 527), 92);
+    EXPECT_EQ(GLViewImpl::computeDPI(1920, 0), 96);
+    EXPECT_EQ(GLViewImpl::computeDPI(0, 0), 96);
 }
 
 TEST(WindowFailure, VersionStringsParseAsLeadingNumbers)

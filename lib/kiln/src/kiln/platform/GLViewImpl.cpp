@@ -418,21 +418,26 @@ bool GLViewImpl::initGlew()
     return true;
 }
 
+int GLViewImpl::computeDPI(int widthPixels, int widthMillimetres)
+{
+    // Xvfb and some projectors report no physical size: keep the usual 96.
+    if (widthPixels <= 0 || widthMillimetres <= 0)
+        return 96;
+    return static_cast<int>(
+        static_cast<float>(widthPixels) * 254.0f / static_cast<float>(widthMillimetres) / 10.0f);
+}
+
 int GLViewImpl::getDPI()
 {
     static int dpi = -1;
     if (dpi != -1)
         return dpi;
-    dpi = 96;
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
     int widthMM = 0;
     if (monitor)
         glfwGetMonitorPhysicalSize(monitor, &widthMM, nullptr);
-    // Xvfb and some projectors report no physical size: keep the usual 96.
-    if (mode && widthMM > 0)
-        dpi = static_cast<int>(
-            static_cast<float>(mode->width) * 254.0f / static_cast<float>(widthMM) / 10.0f);
+    dpi = computeDPI(mode ? mode->width : 0, widthMM);
     return dpi;
 }
 

@@ -34,6 +34,8 @@ public:
     // Dots per inch of the primary monitor, computed once per process (96 when
     // the monitor reports no physical width).
     static int getDPI();
+    // Pixels x 254 / millimetres / 10, truncated; 96 without a physical width.
+    static int computeDPI(int widthPixels, int widthMillimetres);
 
     // The engine key code of a GLFW key number (0 for keys without one).
     static int keyCodeForGLFWKey(int glfwKey);

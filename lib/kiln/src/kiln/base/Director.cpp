@@ -505,4 +505,12 @@ void Director::purgeCachedData()
     FileUtils::getInstance()->purgeCachedEntries();
 }
 
+void Director::onGLViewResolutionChanged(const Size& designResolutionSize)
+{
+    _winSizeInPoints = designResolutionSize;
+    _isStatusLabelUpdated = true;
+    // The projection (and with it the viewport) follows the new window size.
+    setProjection(_projection);
+}
+
 } // namespace kiln

@@ -157,6 +157,10 @@ public:
     size_t getProjectionMatrixStackSize() const { return _projectionMatrixStackList.size(); }
 
     Size getWinSize() const { return _winSizeInPoints; }
+    // The safe area in window pixels, as the application framework gives it.
+    const Rect& getSafeAreaRectInPixels() const { return _safeAreaRect; }
+    // The view recomputed its design resolution: the window size follows it.
+    void onGLViewResolutionChanged(const Size& designResolutionSize);
     bool isDisplayStats() const { return _displayStats; }
     void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
     float getSecondsPerFrame() const { return _secondsPerFrame; }

@@ -131,7 +131,7 @@ TEST_F(EventListeners, ClonesCopyCallbacksAndOneByOneStateOnly)
     EXPECT_EQ(customCopy->getListenerID(), "ping");
 }
 
-TEST_F(EventListeners, KeyboardListenerRoutesByPressedFlag)
+TEST_F(EventListeners, KeyboardAndMouseListenersRouteByEventFields)
 {
     auto* keyboard = EventListenerKeyboard::create();
     std::vector<int> pressed;
@@ -146,6 +146,17 @@ TEST_F(EventListeners, KeyboardListenerRoutesByPressedFlag)
     keyboard->getOnEvent()(&up);
     EXPECT_EQ(pressed, std::vector<int> { 124 });
     EXPECT_EQ(released, std::vector<int> { 164 });
+
+    auto* mouse = EventListenerMouse::create();
+    std::vector<int> types;
+    mouse->onMouseDown = [&](EventMouse*) { types.push_back(1); };
+    mouse->onMouseScroll = [&](EventMouse*) { types.push_back(4); };
+    for (auto type : { EventMouse::MouseEventType::MOUSE_NONE, EventMouse::MouseEventType::MOUSE_DOWN,
+             EventMouse::MouseEventType::MOUSE_UP, EventMouse::MouseEventType::MOUSE_SCROLL }) {
+        EventMouse event(type);
+        mouse->getOnEvent()(&event);
+    }
+    EXPECT_EQ(types, (std::vector<int> { 1, 4 }));
 }
 
 } // namespace

@@ -506,3 +506,17 @@ void Director::purgeCachedData()
 }
 
 } // namespace kiln
+
+namespace kiln {
+
+// ---- window size ----
+
+void Director::onGLViewResolutionChanged(const Size& designResolutionSize)
+{
+    _winSizeInPoints = designResolutionSize;
+    _isStatusLabelUpdated = true;
+    // Re-applying the projection also sets the viewport and re-fits the scenes' cameras.
+    setProjection(_projection);
+}
+
+} // namespace kiln

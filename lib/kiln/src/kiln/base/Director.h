@@ -157,6 +157,10 @@ public:
     size_t getProjectionMatrixStackSize() const { return _projectionMatrixStackList.size(); }
 
     Size getWinSize() const { return _winSizeInPoints; }
+    // The safe area in window pixels, as the application framework gives it.
+    const Rect& getSafeAreaRectInPixels() const { return _safeAreaRect; }
+    // The view recomputed its design resolution: the window size follows it.
+    void onGLViewResolutionChanged(const Size& designResolutionSize);
     bool isDisplayStats() const { return _displayStats; }
     void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
     float getSecondsPerFrame() const { return _secondsPerFrame; }
@@ -202,6 +206,7 @@ private:
     bool _nextDeltaTimeZero = false;
     Projection _projection = Projection::DEFAULT;
     Size _winSizeInPoints;
+    Rect _safeAreaRect;
     float _contentScaleFactor = 1.0f;
     Renderer* _renderer = nullptr;
     Console* _console = nullptr;
@@ -211,7 +216,6 @@ private:
     bool _invalid = true;
     // Each stack keeps at least its bottom matrix.
     std::vector<std::vector<Mat4>> _projectionMatrixStackList;
-    Rect _safeAreaRect;
     experimental::FrameBuffer* _defaultFBO = nullptr;
     Node* _notificationNode = nullptr;
 };

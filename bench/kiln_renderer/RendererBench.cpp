@@ -19,6 +19,10 @@
 #include <new>
 #include <vector>
 
+// The replaced operator new and delete below pair malloc with free; GCC cannot see that
+// they belong together and warns at every new-expression that the pair is mismatched.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 
 std::atomic<long long> allocations { 0 };

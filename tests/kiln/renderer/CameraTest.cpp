@@ -3,6 +3,7 @@
 #include "SizedGLView.h"
 #include "kiln/2d/Scene.h"
 #include "kiln/EngineTest.h"
+#include "kiln/renderer/Renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,30 @@ TEST_F(CameraTest, SceneKeepsItsDefaultCameraThroughRemoveAllChildren)
     Director::getInstance()->mainLoop();
     EXPECT_EQ(scene->getCameras().size(), 1u);
     EXPECT_EQ(Camera::getDefaultCamera(), scene->getDefaultCamera());
+}
+
+TEST_F(CameraTest, OnlyTheDefaultCameraCullsNodesOutsideTheWindow)
+{
+    Director* director = directorWithWindow(320, 240, Director::Projection::_2D);
+    Scene* scene = Scene::create();
+    director->runWithScene(scene);
+    director->mainLoop();
+    Renderer* renderer = director->getRenderer();
+    Mat4 inside, outside, straddling;
+    Mat4::createTranslation(100, 100, 0, &inside);
+    Mat4::createTranslation(1000, 1000, 0, &outside);
+    Mat4::createTranslation(-15, 100, 0, &straddling);
+    const Size size(20, 20);
+
+    Camera::setVisitingCamera(scene->getDefaultCamera());
+    EXPECT_TRUE(renderer->checkVisibility(inside, size));
+    EXPECT_FALSE(renderer->checkVisibility(outside, size));
+    EXPECT_TRUE(renderer->checkVisibility(straddling, size));
+
+    Camera* other = Camera::createOrthographic(320, 240, -1, 1);
+    Camera::setVisitingCamera(other);
+    EXPECT_TRUE(renderer->checkVisibility(outside, size));
+    Camera::setVisitingCamera(nullptr);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "SizedGLView.h"
 #include "kiln/2d/Scene.h"
 #include "kiln/EngineTest.h"
+#include "kiln/base/EventDispatcher.h"
+#include "kiln/base/EventListenerCustom.h"
 #include "kiln/renderer/Camera.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +156,24 @@ TEST_F(DirectorProjectionTest, ProjectionChangeRefitsTheDefaultCamera)
     director->setProjection(Director::Projection::_3D);
     EXPECT_EQ(scene->getDefaultCamera()->getType(), Camera::Type::PERSPECTIVE);
     EXPECT_NEAR(scene->getDefaultCamera()->getPosition3D().z, 240 / 1.1566f, 1e-3);
+}
+
+TEST_F(DirectorProjectionTest, WindowResizeRefitsTheDefaultCameraThroughTheEvent)
+{
+    Director* director = directorWithWindow(320, 240);
+    director->setProjection(Director::Projection::_2D);
+    Scene* scene = Scene::create();
+    director->runWithScene(scene);
+    director->mainLoop();
+
+    int events = 0;
+    director->getEventDispatcher()->addCustomEventListener(
+        Director::EVENT_PROJECTION_CHANGED, [&events](EventCustom*) { ++events; });
+    director->onGLViewResolutionChanged(Size(640, 480));
+    EXPECT_EQ(events, 1);
+    const Vec2 topRight = scene->getDefaultCamera()->projectGL(Vec3(640, 480, 0));
+    EXPECT_NEAR(topRight.x, 640, 1e-3);
+    EXPECT_NEAR(topRight.y, 480, 1e-3);
 }
 
 TEST_F(DirectorProjectionTest, MatrixStacksOnlyActOnTheProjectionStack)

@@ -1,6 +1,8 @@
 #include "kiln/2d/Scene.h"
 
 #include "kiln/base/Director.h"
+#include "kiln/base/EventDispatcher.h"
+#include "kiln/base/EventListenerCustom.h"
 #include "kiln/renderer/Camera.h"
 #include "kiln/renderer/Renderer.h"
 
@@ -21,10 +23,21 @@ Scene::Scene()
     _cameraOrderDirty = true;
     _defaultCamera = Camera::create();
     addChild(_defaultCamera);
+    _event = _director->getEventDispatcher()->addCustomEventListener(
+        Director::EVENT_PROJECTION_CHANGED, [this](EventCustom*) { onProjectionChanged(); });
+    if (_event)
+        _event->retain();
     Camera::setVisitingCamera(nullptr);
 }
 
-Scene::~Scene() = default;
+Scene::~Scene()
+{
+    if (!_event)
+        return;
+    if (Director* director = Director::getInstanceIfExists())
+        director->getEventDispatcher()->removeEventListener(_event);
+    _event->release();
+}
 
 bool Scene::init()
 {

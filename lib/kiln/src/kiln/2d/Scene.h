@@ -7,6 +7,7 @@
 namespace kiln {
 
 class Camera;
+class EventListenerCustom;
 class Renderer;
 
 // The root of a displayed tree. It owns the list of cameras inside it (always at least
@@ -51,6 +52,7 @@ protected:
     std::vector<Camera*> _cameras;
     Camera* _defaultCamera = nullptr;
     bool _cameraOrderDirty = true;
+    EventListenerCustom* _event = nullptr;
 };
 
 } // namespace kiln

@@ -154,11 +154,6 @@ void Director::setProjection(Projection projection)
 
     _projection = projection;
     _eventDispatcher->dispatchEvent(_eventProjectionChanged);
-    // Every scene the director holds re-fits its default camera to the new projection.
-    for (Scene* scene : _scenesStack)
-        scene->onProjectionChanged();
-    if (_runningScene && !_scenesStack.contains(_runningScene))
-        _runningScene->onProjectionChanged();
 }
 
 void Director::setClearColor(const Color4F& clearColor)

@@ -1,6 +1,9 @@
 #include "kiln/renderer/GLProgramCache.h"
 
 #include "kiln/base/Configuration.h"
+#include "kiln/base/Director.h"
+#include "kiln/base/EventDispatcher.h"
+#include "kiln/base/EventListenerCustom.h"
 #include "kiln/renderer/GLApi.h"
 #include "kiln/renderer/GLProgram.h"
 #include "kiln/renderer/shaders/ShaderSources.h"
@@ -42,6 +45,11 @@ GLProgramCache::GLProgramCache() = default;
 
 GLProgramCache::~GLProgramCache()
 {
+    if (_configListener) {
+        if (Director* director = Director::getInstanceIfExists())
+            director->getEventDispatcher()->removeEventListener(_configListener);
+        _configListener->release();
+    }
     for (auto& entry : _programs)
         entry.second->release();
 }
@@ -49,6 +57,13 @@ GLProgramCache::~GLProgramCache()
 bool GLProgramCache::init()
 {
     loadDefaultGLPrograms();
+    // The light counts of the 3D programs come from the configuration file.
+    if (Director* director = Director::getInstanceIfExists()) {
+        _configListener = EventListenerCustom::create(
+            "config_file_loaded", [this](EventCustom*) { reloadDefaultGLProgramsRelativeToLights(); });
+        _configListener->retain();
+        director->getEventDispatcher()->addEventListenerWithFixedPriority(_configListener, -1);
+    }
     return true;
 }
 

@@ -4,10 +4,12 @@ find_package(GTest REQUIRED)
 set(BRIMVALE_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp)
 
 # Environment every test runs in: sound goes to OpenAL's null device, Mesa writes no
-# shader cache, sanitizer reports are fatal and carry stacks.
+# shader cache and rasterises on the calling thread (its worker threads outlive the
+# test and show up as leaks), sanitizer reports are fatal and carry stacks.
 set(BRIMVALE_TEST_ENV
   "ALSOFT_DRIVERS=null"
   "MESA_SHADER_CACHE_DISABLE=true"
+  "LP_NUM_THREADS=0"
   "LSAN_OPTIONS=suppressions=${BRIMVALE_LSAN_SUPPRESSIONS}:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "BRIMVALE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
@@ -35,11 +37,15 @@ function(brimvale_add_gtest name)
   else()
     list(APPEND _env "ASAN_OPTIONS=detect_leaks=1")
   endif()
+  # A list-valued ENVIRONMENT property loses all but its first entry on its way through
+  # the discovered-test script, so the variables are set by running the test under env
+  # (gtest_discover_tests runs the program through the target's emulator).
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${_env}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     TEST_PREFIX "${T_PREFIX}"
-    PROPERTIES ENVIRONMENT "${_env}" LABELS "${_labels}" TIMEOUT 300)
+    PROPERTIES LABELS "${_labels}" TIMEOUT 300)
 endfunction()
 
 # Adds every immediate subdirectory of the current source directory that has a

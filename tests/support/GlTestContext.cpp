@@ -77,6 +77,8 @@ bool GlTestContext::ensure(int width, int height)
     if (sharedWindow)
         return true;
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    // llvmpipe's rasteriser threads are never joined and show up as leaks at exit.
+    setenv("LP_NUM_THREADS", "0", 0);
     if (!ensureDisplay())
         return false;
     if (!glfwInit())

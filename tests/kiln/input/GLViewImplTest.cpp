@@ -14,6 +14,7 @@
 #include "kiln/base/IMEDelegate.h"
 #include "kiln/base/IMEDispatcher.h"
 #include "kiln/platform/GLViewImpl.h"
+#include "kiln/renderer/Camera.h"
 #include "support/GlTestContext.h"
 
 #include <GL/glew.h>
@@ -167,7 +168,8 @@ TEST_F(Window, ViewportInPointsBecomesTheCamerasDefaultViewport)
     s_view->setFrameSize(1024, 768);
     s_view->setDesignResolutionSize(512, 384, ResolutionPolicy::SHOW_ALL);
     s_view->setViewPortInPoints(10, 20, 100, 50);
-    EXPECT_TRUE(GLView::getDefaultViewport().equals(Rect(20, 40, 200, 100)));
+    const Vec4& viewport = Camera::getDefaultViewport();
+    EXPECT_EQ(Rect(viewport.x, viewport.y, viewport.z, viewport.w), Rect(20, 40, 200, 100));
 }
 
 TEST_F(Window, KeyTableMapsGlfwKeysToEngineCodes)

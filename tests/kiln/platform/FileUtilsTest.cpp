@@ -175,6 +175,10 @@ TEST_F(FileUtilsTest, ReadHookFilesResolveUnchangedAndReadThroughTheHook)
     EXPECT_EQ(
         std::string(reinterpret_cast<char*>(d.getBytes()), static_cast<size_t>(d.getSize())), "from memory");
     EXPECT_EQ(fu.getStringFromFile("disk.txt"), "disk only");
+    hook.files["mem/sheet.plist"] = "<plist><dict><key>k</key><integer>3</integer></dict></plist>";
+    EXPECT_EQ(fu.getValueMapFromFile("mem/sheet.plist"), (ValueMap { { "k", Value(3) } }));
+    hook.files["mem/list.plist"] = "<plist><array><true/></array></plist>";
+    EXPECT_EQ(fu.getValueVectorFromFile("mem/list.plist"), (kiln::ValueVector { Value(true) }));
     // getContents never asks the hook: "mem/x.txt" resolves to the bare name, which is
     // then looked for relative to the root.
     std::string s;

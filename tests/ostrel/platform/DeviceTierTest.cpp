@@ -1,6 +1,8 @@
 // Performance tiers from memory and processor figures and configured thresholds.
 #include "ostrel/platform/DeviceTier.h"
 #include "ostrel/platform/PlatformDeviceInfo.h"
+#include "ostrel/util/AttrDictionary.h"
+#include "ostrel/util/JsonAttrParser.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,36 @@ TEST(DeviceTier, ThresholdTable)
         EXPECT_EQ(tier->getMemoryTier(), c.memoryTier) << c.memoryMiB << " MiB";
         EXPECT_EQ(tier->getCpuTier(), c.cpuTier) << c.cores << "x" << c.mhz;
     }
+}
+
+AttrDictionary parseSettings(const std::string& json)
+{
+    AttrDictionary settings;
+    JsonAttrParser parser;
+    EXPECT_TRUE(parser.parse(json, settings)) << json;
+    return settings;
+}
+
+TEST(DeviceTier, PlatformKeysWinOverTheGenericOnes)
+{
+    auto tier = tierFor(3000, 4, 1000);
+    // "memory_windows" / "cpu_windows" (the platform the backend knows) first.
+    tier->configure(parseSettings(R"({"memory": [{"from": 0}, {"from": 8000}],
+        "memory_windows": [{"from": 0}, {"from": 2048}, {"from": 4096}],
+        "cpu": [{"from": 0}, {"from": 1000}], "cpu_windows": [{"from": 0}, {"from": 99999}]})"));
+    EXPECT_EQ(tier->getMemoryTier(), 1);
+    EXPECT_EQ(tier->getCpuTier(), 0);
+    // Without them, "memory" and "cpu".
+    tier->configure(parseSettings(R"({"memory": [{"from": 0}, {"from": 1024}, {"from": 2048}],
+        "cpu": [{"from": 0}, {"from": 1000}]})"));
+    EXPECT_EQ(tier->getMemoryTier(), 2);
+    EXPECT_EQ(tier->getCpuTier(), 1);
+    // Neither: tier 0; items without "from" count as 0.
+    tier->configure(parseSettings(R"({"other": 1})"));
+    EXPECT_EQ(tier->getMemoryTier(), 0);
+    EXPECT_EQ(tier->getCpuTier(), 0);
+    tier->configure(parseSettings(R"({"memory": [{"from": 0}, {"to": 5}]})"));
+    EXPECT_EQ(tier->getMemoryTier(), 1);
 }
 
 TEST(DeviceTier, MeasuresTheRealDevice)

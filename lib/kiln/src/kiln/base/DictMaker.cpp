@@ -36,6 +36,17 @@ ValueVector DictMaker::arrayWithContentsOfFile(const std::string& fileName)
     return std::move(_rootArray);
 }
 
+ValueVector DictMaker::arrayWithDataOfSize(const char* fileData, int fileSize)
+{
+    _resultType = SAX_RESULT_ARRAY;
+    if (!fileData || fileSize <= 0)
+        return std::move(_rootArray);
+    SAXParser parser;
+    parser.setDelegator(this);
+    parser.parse(fileData, static_cast<size_t>(fileSize));
+    return std::move(_rootArray);
+}
+
 void DictMaker::startElement(void*, const char* name, const char**)
 {
     if (std::strcmp(name, "dict") == 0) {

@@ -29,6 +29,7 @@ public:
     ValueMap dictionaryWithContentsOfFile(const std::string& fileName);
     ValueMap dictionaryWithDataOfSize(const char* fileData, int fileSize);
     ValueVector arrayWithContentsOfFile(const std::string& fileName);
+    ValueVector arrayWithDataOfSize(const char* fileData, int fileSize);
 
     void startElement(void* ctx, const char* name, const char** atts) override;
     void endElement(void* ctx, const char* name) override;

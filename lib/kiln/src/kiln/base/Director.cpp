@@ -12,6 +12,10 @@
 #include "kiln/platform/Application.h"
 #include "kiln/platform/FileUtils.h"
 #include "kiln/platform/GLView.h"
+#include "kiln/renderer/FrameBuffer.h"
+#include "kiln/renderer/GLProgramCache.h"
+#include "kiln/renderer/GLProgramState.h"
+#include "kiln/renderer/GLStateCache.h"
 #include "kiln/platform/Image.h"
 #include "kiln/renderer/Renderer.h"
 #include "kiln/renderer/Texture2D.h"
@@ -112,6 +116,7 @@ bool Director::init()
 
     _textureCache = new TextureCache();
     _renderer = new Renderer();
+    initMatrixStack();
     return true;
 }
 
@@ -135,6 +140,14 @@ Director::~Director()
         if (event) {
             event->release();
         }
+    }
+    if (_notificationNode) {
+        _notificationNode->release();
+        _notificationNode = nullptr;
+    }
+    if (_defaultFBO) {
+        _defaultFBO->release();
+        _defaultFBO = nullptr;
     }
     delete _renderer;
     if (_console) {
@@ -195,7 +208,20 @@ void Director::setOpenGLView(GLView* openGLView)
     _openGLView = openGLView;
     if (_openGLView) {
         _winSizeInPoints = _openGLView->getDesignResolutionSize();
+        _isStatusLabelUpdated = true;
+        setGLDefaultValues();
+        _renderer->initGLView();
         _eventDispatcher->setEnabled(true);
+        experimental::FrameBuffer* defaultFBO = experimental::FrameBuffer::getOrCreateDefaultFBO(_openGLView);
+        if (defaultFBO != _defaultFBO) {
+            if (defaultFBO) {
+                defaultFBO->retain();
+            }
+            if (_defaultFBO) {
+                _defaultFBO->release();
+            }
+            _defaultFBO = defaultFBO;
+        }
     }
 }
 
@@ -288,6 +314,7 @@ void Director::drawScene()
     }
 
     _renderer->clear();
+    experimental::FrameBuffer::clearAllFBOs();
 
     if (_nextScene) {
         setNextScene();
@@ -299,6 +326,10 @@ void Director::drawScene()
             _openGLView->renderScene(_runningScene, _renderer);
         }
         _eventDispatcher->dispatchEvent(_eventAfterVisit);
+    }
+
+    if (_notificationNode) {
+        _notificationNode->visit(_renderer, Mat4::IDENTITY, 0);
     }
 
     _renderer->render();
@@ -349,19 +380,78 @@ void Director::replaceScene(Scene* scene)
 
 void Director::setNextScene()
 {
-    if (_runningScene) {
+    const bool runningIsTransition = _runningScene && _runningScene->isTransitionScene();
+    const bool nextIsTransition = _nextScene->isTransitionScene();
+
+    // Across a transition the transition scene itself tells the scenes it shows that
+    // they leave and enter.
+    if (!nextIsTransition && _runningScene) {
         _runningScene->onExitTransitionDidStart();
         _runningScene->onExit();
         if (_sendCleanupToScene) {
             _runningScene->cleanup();
         }
+    }
+    if (_runningScene) {
         _runningScene->release();
     }
     _runningScene = _nextScene;
     _nextScene->retain();
     _nextScene = nullptr;
-    _runningScene->onEnter();
-    _runningScene->onEnterTransitionDidFinish();
+    if (!runningIsTransition && _runningScene) {
+        _runningScene->onEnter();
+        _runningScene->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::pushScene(Scene* scene)
+{
+    if (!scene) {
+        return;
+    }
+    _sendCleanupToScene = false;
+    _scenesStack.pushBack(scene);
+    _nextScene = scene;
+}
+
+void Director::popScene()
+{
+    if (_scenesStack.empty()) {
+        return;
+    }
+    _scenesStack.popBack();
+    if (_scenesStack.empty()) {
+        end();
+        return;
+    }
+    _sendCleanupToScene = true;
+    Scene* top = _scenesStack.back();
+    if (_nextScene && _nextScene != top) {
+        _nextScene->cleanup();
+    }
+    _nextScene = top;
+}
+
+void Director::popScene(Scene* transition)
+{
+    if (_scenesStack.empty()) {
+        return;
+    }
+    _scenesStack.popBack();
+    if (_scenesStack.empty()) {
+        end();
+        return;
+    }
+    _sendCleanupToScene = true;
+    if (_nextScene && _nextScene != transition) {
+        _nextScene->cleanup();
+    }
+    _nextScene = transition;
+    // The previous scene is shown by the transition, which takes its place on the stack.
+    _scenesStack.popBack();
+    if (transition) {
+        _scenesStack.pushBack(transition);
+    }
 }
 
 // ---- teardown ----
@@ -383,6 +473,9 @@ void Director::reset()
     _scenesStack.clear();
     stopAnimation();
 
+    GLProgramCache::destroyInstance();
+    GLProgramStateCache::destroyInstance();
+    GL::invalidateStateCache();
     FileUtils::destroyInstance();
 
     if (_textureCache) {
@@ -416,29 +509,13 @@ void Director::purgeCachedData()
 
 namespace kiln {
 
-// ---- window coordinates ----
-
-Vec2 Director::convertToGL(const Vec2& uiPoint) const
-{
-    return Vec2(uiPoint.x, _winSizeInPoints.height - uiPoint.y);
-}
-
-Vec2 Director::convertToUI(const Vec2& glPoint) const
-{
-    return Vec2(glPoint.x, _winSizeInPoints.height - glPoint.y);
-}
-
-void Director::setViewport()
-{
-    if (_openGLView)
-        _openGLView->setViewPortInPoints(0, 0, _winSizeInPoints.width, _winSizeInPoints.height);
-}
+// ---- view ----
 
 void Director::onGLViewResolutionChanged(const Size& designResolutionSize)
 {
     _winSizeInPoints = designResolutionSize;
     _isStatusLabelUpdated = true;
-    setViewport();
+    setProjection(_projection);
 }
 
 } // namespace kiln

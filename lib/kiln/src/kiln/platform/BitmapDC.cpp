@@ -106,6 +106,8 @@ BitmapDC::~BitmapDC()
         FT_Done_Face(_face);
     if (_library)
         FT_Done_FreeType(_library);
+    // Releases fontconfig's configuration and caches (the process is ending).
+    FcFini();
 }
 
 bool BitmapDC::openFace(const std::string& file, int pixelSize)

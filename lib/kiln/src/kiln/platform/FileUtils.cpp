@@ -453,10 +453,16 @@ bool FileUtils::isPopupNotify() const
     return s_popupNotify;
 }
 
+// Read through this object rather than the singleton, so that its own search paths
+// and read hook apply.
 ValueMap FileUtils::getValueMapFromFile(const std::string& filename)
 {
+    const Data data = getDataFromFile(filename);
+    if (data.isNull())
+        return ValueMap();
     DictMaker maker;
-    return maker.dictionaryWithContentsOfFile(filename);
+    return maker.dictionaryWithDataOfSize(
+        reinterpret_cast<const char*>(data.getBytes()), static_cast<int>(data.getSize()));
 }
 
 ValueMap FileUtils::getValueMapFromData(const char* filedata, int filesize)
@@ -467,8 +473,12 @@ ValueMap FileUtils::getValueMapFromData(const char* filedata, int filesize)
 
 ValueVector FileUtils::getValueVectorFromFile(const std::string& filename)
 {
+    const Data data = getDataFromFile(filename);
+    if (data.isNull())
+        return ValueVector();
     DictMaker maker;
-    return maker.arrayWithContentsOfFile(filename);
+    return maker.arrayWithDataOfSize(
+        reinterpret_cast<const char*>(data.getBytes()), static_cast<int>(data.getSize()));
 }
 
 bool FileUtils::writeToFile(const ValueMap& dict, const std::string& fullPath)

@@ -5,6 +5,7 @@
 #include "kiln/base/EventDispatcher.h"
 #include "kiln/base/EventTouch.h"
 #include "kiln/base/Touch.h"
+#include "kiln/renderer/Camera.h"
 
 #include <GL/glew.h>
 
@@ -16,7 +17,6 @@ namespace kiln {
 namespace {
 
 GLContextAttrs s_glContextAttrs;
-Rect s_defaultViewport(0, 0, 1, 1);
 
 // The process-wide touch table: one slot per finger down, the used-slot bits
 // and the platform id of each slot.
@@ -51,16 +51,6 @@ void dispatchTouches(EventTouch::EventCode code, const std::vector<Touch*>& touc
 }
 
 } // namespace
-
-void GLView::setDefaultViewport(float left, float bottom, float width, float height)
-{
-    s_defaultViewport = Rect(left, bottom, width, height);
-}
-
-Rect GLView::getDefaultViewport()
-{
-    return s_defaultViewport;
-}
 
 GLView::GLView() = default;
 
@@ -169,7 +159,7 @@ void GLView::updateDesignResolutionSize()
 
 void GLView::setViewPortInPoints(float x, float y, float w, float h)
 {
-    setDefaultViewport(
+    Camera::setDefaultViewport(
         x * _scaleX + _viewPortRect.origin.x, y * _scaleY + _viewPortRect.origin.y, w * _scaleX, h * _scaleY);
 }
 

@@ -108,12 +108,10 @@ public:
     virtual void* getNativeWindow() const { return nullptr; }
 
     const Rect& getViewPortRect() const { return _viewPortRect; }
-    float getScaleX() const { return _scaleX; }
-    float getScaleY() const { return _scaleY; }
+    // Horizontal and vertical scale from design units to frame pixels.
+    virtual float getScaleX() const { return _scaleX; }
+    virtual float getScaleY() const { return _scaleY; }
     ResolutionPolicy getResolutionPolicy() const { return _resolutionPolicy; }
-
-    // The viewport last handed to the cameras (window pixels).
-    static Rect getDefaultViewport();
 
     // The touches currently down, in slot order.
     static std::vector<Touch*> getAllTouches();
@@ -123,8 +121,6 @@ public:
 
 protected:
     void updateDesignResolutionSize();
-    // Hands the viewport (window pixels) to the cameras as their default viewport.
-    static void setDefaultViewport(float left, float bottom, float width, float height);
     void handleTouchesOfEndOrCancel(int eventCode, int num, intptr_t ids[], float xs[], float ys[]);
 
     Size _screenSize;

@@ -7,6 +7,7 @@
 #include "kiln/base/IMEDispatcher.h"
 #include "kiln/base/Log.h"
 #include "kiln/platform/Application.h"
+#include "kiln/renderer/Camera.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -528,7 +529,7 @@ void GLViewImpl::setFrameZoomFactor(float zoomFactor)
 void GLViewImpl::setViewPortInPoints(float x, float y, float w, float h)
 {
     const float k = _retinaFactor * _frameZoomFactor;
-    setDefaultViewport(x * _scaleX * k + _viewPortRect.origin.x * k,
+    Camera::setDefaultViewport(x * _scaleX * k + _viewPortRect.origin.x * k,
         y * _scaleY * k + _viewPortRect.origin.y * k, w * _scaleX * k, h * _scaleY * k);
 }
 

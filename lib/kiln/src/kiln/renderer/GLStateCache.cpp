@@ -1,5 +1,6 @@
 #include "kiln/renderer/GLStateCache.h"
 
+#include "kiln/base/Director.h"
 #include "kiln/renderer/GLApi.h"
 
 namespace kiln::GL {
@@ -101,6 +102,8 @@ void bindVAO(GLuint /*vaoId*/) { }
 
 void invalidateStateCache()
 {
+    if (Director* director = Director::getInstanceIfExists())
+        director->resetMatrixStack();
     currentProgram = -1;
     for (GLint& bound : boundTextures)
         bound = -1;

@@ -73,6 +73,9 @@ public:
     size_t getTotalTextureMemory() const;
     std::string getCachedTextureInfo(const std::function<bool(const std::string&)>& filter = {}) const;
 
+    // Uploads the decoded responses and calls back; scheduled every frame while
+    // asynchronous requests are outstanding.
+    void addImageAsyncCallBack(float dt);
     // Stops the loader thread and waits for it.
     void waitForQuit();
     void parseNinePatchImage(Image* image, Texture2D* texture, const std::string& path);
@@ -89,7 +92,6 @@ private:
     struct AsyncStruct;
 
     void loadImage();
-    void addImageAsyncCallBack(float dt);
     Scheduler* scheduler() const;
 
     std::function<void(const std::string&)> _failureHook;

@@ -1,6 +1,7 @@
 #include "kiln/renderer/TextureContext.h"
 
 #include "kiln/base/Configuration.h"
+#include "kiln/base/Director.h"
 
 namespace kiln::texture_context {
 

@@ -1,5 +1,9 @@
 #include "ostrel/platform/DeviceTier.h"
 
+#include "ostrel/util/AttrDictionary.h"
+#include "ostrel/util/AttrList.h"
+#include "ostrel/util/AttrValue.h"
+
 namespace ostrel {
 
 void DeviceTier::init(std::shared_ptr<IDeviceInfo> deviceInfo)
@@ -16,6 +20,28 @@ void DeviceTier::init(std::shared_ptr<IDeviceInfo> deviceInfo)
     const int mhz = _deviceInfo->getCPUInfo().getFrequency();
     if (cores > 0 && mhz > 0)
         _cpuScore = cores * mhz;
+}
+
+namespace {
+
+std::vector<int32_t> thresholdsUnder(
+    const AttrDictionary& settings, const std::string& key, const std::string& fallback)
+{
+    const AttrList& items = settings.getList(settings.hasKey(key) ? key : fallback);
+    std::vector<int32_t> thresholds;
+    thresholds.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        thresholds.push_back(items.getDictionary(i).getValue("from").toInt());
+    return thresholds;
+}
+
+} // namespace
+
+void DeviceTier::configure(const AttrDictionary& settings)
+{
+    const std::string platform = _deviceInfo ? _deviceInfo->getPlatform() : std::string();
+    setThresholds(thresholdsUnder(settings, "memory_" + platform, "memory"),
+        thresholdsUnder(settings, "cpu_" + platform, "cpu"));
 }
 
 void DeviceTier::setThresholds(std::vector<int32_t> memory, std::vector<int32_t> cpu)

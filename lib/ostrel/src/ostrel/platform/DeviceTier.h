@@ -9,6 +9,8 @@
 
 namespace ostrel {
 
+class AttrDictionary;
+
 // Turns the device's memory and processor figures into two performance tiers by
 // thresholds from the game configuration. A figure that could not be measured gives
 // tier -1. Main thread only.
@@ -21,6 +23,10 @@ public:
     // Keeps the device information and measures memory (MiB of physical memory) and
     // the processor score (logical cores times MHz, when both are known).
     void init(std::shared_ptr<IDeviceInfo> deviceInfo);
+    // Reads the thresholds from the game configuration's device-tier section: the
+    // lists under "memory_<platform>" and "cpu_<platform>" (or "memory" and "cpu" when
+    // those are missing), each item's "from" value; then recomputes the tiers.
+    void configure(const AttrDictionary& settings);
     // Replaces both threshold lists (each item a "from" value) and recomputes the tiers.
     void setThresholds(std::vector<int32_t> memory, std::vector<int32_t> cpu);
 

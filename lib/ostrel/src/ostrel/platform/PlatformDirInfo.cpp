@@ -1,5 +1,7 @@
 #include "ostrel/platform/PlatformDirInfo.h"
 
+#include "ostrel/util/PathUtils.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,14 +63,6 @@ std::optional<std::string> userDirsDocuments(const std::string& configHome, cons
     return std::nullopt;
 }
 
-void createFolder(const std::string& path)
-{
-    if (path.empty())
-        return;
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-}
-
 } // namespace
 
 DirPaths computeDirPaths(const EnvLookup& env, const std::string& exeDir, const AppPublisherInfo& publisher)
@@ -124,8 +118,8 @@ PlatformDirInfo::PlatformDirInfo()
         if (!slot.empty())
             return;
         slot = value;
-        if (create)
-            createFolder(slot);
+        if (create && !slot.empty())
+            ensureDirectory(slot);
     };
     fill(kept.documents, fresh.documents, true);
     fill(kept.resources, fresh.resources, false);

@@ -1,0 +1,373 @@
+#include "ostrel/util/JsonAttrParser.h"
+
+#include "ostrel/util/AttrDictionary.h"
+#include "ostrel/util/AttrList.h"
+#include "ostrel/util/AttrValue.h"
+#include "ostrel/util/Data.h"
+#include "ostrel/util/RapidJson.h"
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <iterator>
+
+namespace ostrel {
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Accumulates decimal digits; false on overflow of 64 unsigned bits.
+bool readMagnitude(const char* begin, const char* end, uint64_t& magnitude)
+{
+    magnitude = 0;
+    for (const char* p = begin; p < end; ++p) {
+        const auto digit = static_cast<uint64_t>(*p - '0');
+        if (magnitude > (UINT64_MAX - digit) / 10)
+            return false;
+        magnitude = magnitude * 10 + digit;
+    }
+    return true;
+}
+
+// Turns the raw text of a JSON number (already checked by the reader) into an
+// attribute; null when the number is too big for a double.
+Attr* numberToAttr(const char* text, size_t length)
+{
+    const char* p = text;
+    const char* end = text + length;
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    const char* wholeBegin = p;
+    while (p < end && isDigit(*p))
+        ++p;
+    const char* wholeEnd = p;
+    const char* fractionBegin = nullptr;
+    size_t fractionDigits = 0;
+    if (p < end && *p == '.') {
+        fractionBegin = ++p;
+        while (p < end && isDigit(*p))
+            ++p;
+        fractionDigits = static_cast<size_t>(p - fractionBegin);
+    }
+    bool hasExponent = false;
+    bool exponentZero = true;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        hasExponent = true;
+        ++p;
+        if (p < end && (*p == '+' || *p == '-'))
+            ++p;
+        for (; p < end; ++p) {
+            if (*p != '0')
+                exponentZero = false;
+        }
+    }
+
+    uint64_t magnitude;
+    if (!fractionBegin && !hasExponent && readMagnitude(wholeBegin, wholeEnd, magnitude)) {
+        if (negative) {
+            if (magnitude <= 2147483648u)
+                return new AttrInt(static_cast<int32_t>(-static_cast<int64_t>(magnitude)));
+            if (magnitude <= 9223372036854775808u)
+                return new AttrLong(static_cast<int64_t>(0 - magnitude));
+        } else {
+            if (magnitude <= static_cast<uint64_t>(INT32_MAX))
+                return new AttrInt(static_cast<int32_t>(magnitude));
+            if (magnitude <= static_cast<uint64_t>(INT64_MAX))
+                return new AttrLong(static_cast<int64_t>(magnitude));
+            return new AttrValue();
+        }
+    }
+
+    if (fractionBegin && fractionDigits >= 1 && fractionDigits <= 3 && (!hasExponent || exponentZero)
+        && readMagnitude(wholeBegin, wholeEnd, magnitude)
+        && magnitude <= static_cast<uint64_t>(INT64_MAX / 1000 - 1)) {
+        int64_t fraction = 0;
+        for (size_t i = 0; i < 3; ++i)
+            fraction = fraction * 10 + (i < fractionDigits ? fractionBegin[i] - '0' : 0);
+        const int64_t thousandths = static_cast<int64_t>(magnitude) * 1000 + fraction;
+        return new AttrDecimal(Decimal::fromThousandths(negative ? -thousandths : thousandths));
+    }
+
+    double value = 0.0;
+    const auto result = std::from_chars(text, end, value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too big or too small: the C library tells which (the text is terminated).
+        value = std::strtod(std::string(text, length).c_str(), nullptr);
+    }
+    if (std::isinf(value))
+        return nullptr;
+    if (std::fabs(value) <= FLT_MAX && static_cast<double>(static_cast<float>(value)) == value)
+        return new AttrFloat(static_cast<float>(value));
+    return new AttrDouble(value);
+}
+
+// SAX handler that builds the tree bottom-up; the result is handed over only when the
+// whole text was read.
+class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
+public:
+    // A decoded string can only hold a NUL where the text has a \u0000 escape; without
+    // one the strings need no scan for it.
+    explicit TreeBuilder(bool mayHoldNul)
+        : _mayHoldNul(mayHoldNul)
+    {
+    }
+
+    ~TreeBuilder()
+    {
+        for (size_t i = 0; i < _depth; ++i) {
+            for (auto& entry : _frames[i].entries)
+                delete entry.second;
+            for (Attr* item : _frames[i].items)
+                delete item;
+        }
+        delete _root;
+    }
+
+    Attr* takeRoot()
+    {
+        Attr* root = _root;
+        _root = nullptr;
+        return root;
+    }
+
+    const std::string& failure() const { return _failure; }
+
+    bool Null()
+    {
+        add(&Attr::sharedEmpty());
+        return true;
+    }
+    bool Bool(bool value)
+    {
+        add(new AttrBool(value));
+        return true;
+    }
+    bool Int(int value)
+    {
+        add(new AttrInt(value));
+        return true;
+    }
+    bool Uint(unsigned value) { return Int64(value); }
+    bool Int64(int64_t value)
+    {
+        add(new AttrLong(value));
+        return true;
+    }
+    bool Uint64(uint64_t value)
+    {
+        add(value <= static_cast<uint64_t>(INT64_MAX)
+                ? static_cast<Attr*>(new AttrLong(static_cast<int64_t>(value)))
+                : new AttrValue());
+        return true;
+    }
+    bool Double(double value)
+    {
+        add(new AttrDouble(value));
+        return true;
+    }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool)
+    {
+        Attr* value = numberToAttr(text, length);
+        if (!value) {
+            _failure = rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig);
+            return false;
+        }
+        add(value);
+        return true;
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool)
+    {
+        add(new AttrString(std::string(text, textLength(text, length))));
+        return true;
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool)
+    {
+        _frames[_depth - 1].key.assign(text, textLength(text, length));
+        return true;
+    }
+    bool StartObject() { return push(true); }
+    bool EndObject(rapidjson::SizeType)
+    {
+        Frame& frame = _frames[--_depth];
+        // An exactly sized copy; the frame keeps its capacity for the next object.
+        AttrDictionary::Entries entries;
+        entries.reserve(frame.entries.size());
+        std::move(frame.entries.begin(), frame.entries.end(), std::back_inserter(entries));
+        frame.entries.clear();
+        auto* dictionary = new AttrDictionary();
+        dictionary->adoptEntries(std::move(entries));
+        add(dictionary);
+        return true;
+    }
+    bool StartArray() { return push(false); }
+    bool EndArray(rapidjson::SizeType)
+    {
+        Frame& frame = _frames[--_depth];
+        AttrList::Items items(frame.items.begin(), frame.items.end());
+        frame.items.clear();
+        auto* list = new AttrList();
+        list->adoptItems(std::move(items));
+        add(list);
+        return true;
+    }
+
+private:
+    struct Frame {
+        bool object = false;
+        AttrDictionary::Entries entries;
+        AttrList::Items items;
+        std::string key;
+    };
+
+    size_t textLength(const char* text, size_t length) const
+    {
+        // The text ends at a NUL character.
+        return _mayHoldNul ? strnlen(text, length) : length;
+    }
+
+    bool push(bool object)
+    {
+        if (_depth >= JsonAttrParser::kMaxDepth) {
+            _failure = "Json is nested too deeply";
+            return false;
+        }
+        if (_depth == _frames.size())
+            _frames.emplace_back();
+        _frames[_depth++].object = object;
+        return true;
+    }
+
+    void add(Attr* value)
+    {
+        if (_depth == 0) {
+            _root = value;
+            return;
+        }
+        Frame& top = _frames[_depth - 1];
+        if (top.object)
+            top.entries.emplace_back(std::move(top.key), value);
+        else
+            top.items.push_back(value);
+    }
+
+    // Frames are kept (with their vectors' capacity) as the depth goes up and down.
+    std::deque<Frame> _frames;
+    size_t _depth = 0;
+    Attr* _root = nullptr;
+    std::string _failure;
+    bool _mayHoldNul;
+};
+
+bool isWhite(char c)
+{
+    return c == ' ' || c == '\n' || c == '\t' || c == '\r';
+}
+
+// The text of a scalar root goes to a value target through its setFromString, quotes
+// dropped for a string target. False when the text does not qualify.
+bool readScalar(const char* text, size_t length, Attr& target)
+{
+    if (target.getType() != AttrType::Value)
+        return false;
+    size_t start = 0;
+    while (start < length && isWhite(text[start]))
+        ++start;
+    if (start == length || text[start] == '{' || text[start] == '[')
+        return false;
+    size_t stop = length;
+    auto& value = static_cast<AttrValue&>(target);
+    if (value.getValueType() == AttrValueType::String) {
+        while (start < stop && (text[start] == '"' || text[start] == '\''))
+            ++start;
+        while (stop > start && (text[stop - 1] == '"' || text[stop - 1] == '\''))
+            --stop;
+    }
+    value.setFromString(std::string(text + start, stop - start));
+    return true;
+}
+
+} // namespace
+
+bool JsonAttrParser::parse(const std::string& text, Attr& target)
+{
+    return parse(text.data(), text.size(), target);
+}
+
+bool JsonAttrParser::parse(const Data& data, Attr& target)
+{
+    return parse(reinterpret_cast<const char*>(data.getBytes()), data.getSize(), target);
+}
+
+bool JsonAttrParser::parse(const char* text, size_t length, Attr& target)
+{
+    error.clear();
+    if (length == 0 || !text) {
+        if (target.getType() == AttrType::Empty)
+            return true;
+        error = "Json is empty but the parameter is not";
+        return false;
+    }
+
+    TreeBuilder builder(memmem(text, length, "\\u0000", 6) != nullptr);
+    rapidjson::Reader reader;
+    rapidjson::MemoryStream stream(text, length);
+    const rapidjson::ParseResult result
+        = reader.Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, builder);
+
+    if (result.IsError()) {
+        const rapidjson::ParseErrorCode code = result.Code();
+        if ((code == rapidjson::kParseErrorDocumentRootNotSingular
+                || code == rapidjson::kParseErrorValueInvalid)
+            && readScalar(text, length, target))
+            return true;
+        error = code == rapidjson::kParseErrorTermination && !builder.failure().empty()
+            ? builder.failure()
+            : rapidjson::GetParseError_En(code);
+        return false;
+    }
+
+    Attr* root = builder.takeRoot();
+    switch (root->getType()) {
+    case AttrType::Dictionary: {
+        auto* parsed = static_cast<AttrDictionary*>(root);
+        if (target.getType() != AttrType::Dictionary) {
+            error = "Json is a dictionary but the parameter is not";
+            delete root;
+            return false;
+        }
+        AttrDictionary::Entries entries;
+        parsed->takeEntries(entries);
+        static_cast<AttrDictionary&>(target).adoptEntries(std::move(entries));
+        delete root;
+        return true;
+    }
+    case AttrType::List: {
+        auto* parsed = static_cast<AttrList*>(root);
+        if (target.getType() != AttrType::List) {
+            error = "Json is a list but the parameter is not";
+            delete root;
+            return false;
+        }
+        AttrList::Items items;
+        parsed->takeItems(items);
+        static_cast<AttrList&>(target).adoptItems(std::move(items));
+        delete root;
+        return true;
+    }
+    default:
+        delete root;
+        if (readScalar(text, length, target))
+            return true;
+        error = "Json is a value but the parameter is not";
+        return false;
+    }
+}
+
+} // namespace ostrel

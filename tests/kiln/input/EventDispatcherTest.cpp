@@ -9,7 +9,9 @@
 #include "kiln/base/EventKeyboard.h"
 #include "kiln/base/EventListenerCustom.h"
 #include "kiln/base/EventListenerKeyboard.h"
+#include "kiln/base/EventListenerMouse.h"
 #include "kiln/base/EventListenerTouch.h"
+#include "kiln/base/EventMouse.h"
 #include "kiln/base/EventTouch.h"
 #include "kiln/base/Touch.h"
 
@@ -163,6 +165,24 @@ TEST_F(EventDispatcherTest, DisabledDispatcherDeliversNothing)
     dispatcher()->setEnabled(true);
     dispatcher()->dispatchCustomEvent("x");
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(EventDispatcherTest, MouseEventsReachOnlyNodesTheScenesCamerasDraw)
+{
+    std::vector<std::string> log;
+    Node* drawn = Node::create();
+    Node* hidden = Node::create();
+    hidden->setCameraMask(2); // no camera of the scene has this bit
+    scene()->addChild(drawn);
+    scene()->addChild(hidden);
+    for (auto [node, name] : { std::pair { drawn, "drawn" }, { hidden, "hidden" } }) {
+        auto* listener = EventListenerMouse::create();
+        listener->onMouseDown = [&log, name = std::string(name)](EventMouse*) { log.push_back(name); };
+        dispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+    }
+    EventMouse event(EventMouse::MouseEventType::MOUSE_DOWN);
+    dispatcher()->dispatchEvent(&event);
+    EXPECT_EQ(log, std::vector<std::string> { "drawn" });
 }
 
 // --- touches --------------------------------------------------------------------

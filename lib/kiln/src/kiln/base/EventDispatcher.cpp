@@ -10,6 +10,7 @@
 #include "kiln/base/EventListenerMouse.h"
 #include "kiln/base/EventListenerTouch.h"
 #include "kiln/base/EventTouch.h"
+#include "kiln/renderer/Camera.h"
 
 #include <algorithm>
 
@@ -720,15 +721,29 @@ void EventDispatcher::dispatchTouchEventToListeners(
             if (isServable(listener))
                 servable.push_back(listener);
         }
-        // The scene's default camera: nodes whose camera mask holds its bit.
-        const unsigned short cameraFlag = 1;
-        for (EventListener* listener : servable) {
-            Node* node = listener->getAssociatedNode();
-            if (!node || (node->getCameraMask() & cameraFlag) == 0)
+        // The camera drawn last is served first; each camera offers the event to the
+        // nodes it draws. A copy, since a callback may add or remove cameras.
+        const std::vector<Camera*> cameras = scene->getCameras();
+        bool stopped = false;
+        for (auto it = cameras.rbegin(); it != cameras.rend() && !stopped; ++it) {
+            Camera* camera = *it;
+            if (!camera->isVisible())
                 continue;
-            if (onEvent(listener))
-                return;
+            Camera::setVisitingCamera(camera);
+            const unsigned short cameraFlag = camera->getCameraFlag();
+            for (EventListener* listener : servable) {
+                Node* node = listener->getAssociatedNode();
+                if (!node || (node->getCameraMask() & cameraFlag) == 0)
+                    continue;
+                if (onEvent(listener)) {
+                    stopped = true;
+                    break;
+                }
+            }
         }
+        Camera::setVisitingCamera(nullptr);
+        if (stopped)
+            return;
     }
 
     if (fixed) {

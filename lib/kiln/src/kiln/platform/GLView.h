@@ -108,8 +108,9 @@ public:
     virtual void* getNativeWindow() const { return nullptr; }
 
     const Rect& getViewPortRect() const { return _viewPortRect; }
-    float getScaleX() const { return _scaleX; }
-    float getScaleY() const { return _scaleY; }
+    // Horizontal and vertical scale from design units to frame pixels.
+    virtual float getScaleX() const { return _scaleX; }
+    virtual float getScaleY() const { return _scaleY; }
     ResolutionPolicy getResolutionPolicy() const { return _resolutionPolicy; }
 
     // The touches currently down, in slot order.

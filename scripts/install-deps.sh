@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libfontconfig-dev
   openssl python3
   libgtk-3-dev libwebkit2gtk-4.1-dev
+  xdotool
 )
 
 missing=()

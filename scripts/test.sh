@@ -27,6 +27,13 @@ else
   "${ctest_cmd[@]}"
 fi
 
+# The engine's threaded tests once more under ThreadSanitizer (the "tsan" preset).
+if [ "${BRIMVALE_SKIP_TSAN:-0}" != "1" ]; then
+  cmake --preset tsan "${launcher[@]}"
+  cmake --build --preset tsan -j "$jobs"
+  ctest --preset tsan -j "$jobs"
+fi
+
 if [ "${BRIMVALE_SKIP_FUZZ:-0}" != "1" ] && [ -d fuzz ] && ls fuzz/*.cpp >/dev/null 2>&1; then
   scripts/fuzz.sh "${BRIMVALE_FUZZ_SECONDS:-20}"
 fi

@@ -1,7 +1,8 @@
 // Reading and writing a ~2 MB game-configuration-shaped JSON document through the
 // attribute tree, against RapidJSON's own DOM parse and Writer on the same bytes.
-// The "ratio" counters of the attribute-tree runs give the time relative to RapidJSON
-// measured in the same process, so that noisy machines still compare.
+// The "ratio" counters of the attribute-tree runs give their time relative to
+// RapidJSON's, from the fastest of alternating runs in the same process, so that noisy
+// machines still compare. Both parses include freeing the result.
 #include "ostrel/util/AttrDictionary.h"
 #include "ostrel/util/Data.h"
 #include "ostrel/util/JsonAttrParser.h"
@@ -12,6 +13,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -62,12 +64,23 @@ const std::string& document()
     return text;
 }
 
-double secondsOf(void (*work)(), int rounds)
+// The fastest of `rounds` alternating runs of each, as ours / theirs: the fastest run
+// is the one least disturbed by other work on the machine.
+double ratioOf(void (*ours)(), void (*theirs)(), int rounds = 15)
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i)
-        work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+    double bestOurs = 1e30;
+    double bestTheirs = 1e30;
+    for (int i = 0; i < rounds; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        ours();
+        bestOurs = std::min(
+            bestOurs, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        start = std::chrono::steady_clock::now();
+        theirs();
+        bestTheirs = std::min(
+            bestTheirs, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return bestOurs / bestTheirs;
 }
 
 void rapidParse()
@@ -128,7 +141,7 @@ void BM_AttrJsonParse(benchmark::State& state)
     for (auto _ : state)
         attrParse();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document().size()));
-    state.counters["ratio"] = secondsOf(attrParse, 5) / secondsOf(rapidParse, 5);
+    state.counters["ratio"] = ratioOf(attrParse, rapidParse);
 }
 
 void BM_RapidJsonWrite(benchmark::State& state)
@@ -144,7 +157,7 @@ void BM_AttrJsonWrite(benchmark::State& state)
     for (auto _ : state)
         attrWrite();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document().size()));
-    state.counters["ratio"] = secondsOf(attrWrite, 5) / secondsOf(rapidWrite, 5);
+    state.counters["ratio"] = ratioOf(attrWrite, rapidWrite);
 }
 
 BENCHMARK(BM_RapidJsonParse)->Unit(benchmark::kMillisecond);

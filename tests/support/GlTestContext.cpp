@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +45,9 @@ bool ensureDisplay()
     if (pid < 0)
         return false;
     if (pid == 0) {
+        // Xvfb holds the test's output pipes: it must not outlive a test that crashed,
+        // or the test runner waits for those pipes forever.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
         std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",

@@ -230,6 +230,22 @@ TEST_F(NodeTest, CleanupStopsTimersAndUpdatesOfTheSubtree)
     EXPECT_FALSE(scheduler->isUpdateScheduled(child));
 }
 
+TEST_F(NodeTest, SwappingTheSchedulerDropsTimers)
+{
+    Node* node = Node::create();
+    node->schedule([](float) {}, 1.0f, "t");
+    node->setScheduler(node->getScheduler());
+    EXPECT_TRUE(node->isScheduled("t")) << "same scheduler: kept";
+    Scheduler* other = new Scheduler();
+    Scheduler* original = node->getScheduler();
+    node->setScheduler(other);
+    EXPECT_FALSE(original->isScheduled("t", node));
+    EXPECT_FALSE(node->isScheduled("t")) << "dropped, not moved";
+    EXPECT_EQ(other->getReferenceCount(), 2);
+    node->setScheduler(original);
+    other->release();
+}
+
 TEST_F(NodeTest, UserObjectIsRetainedBeforeTheOldOneIsReleased)
 {
     Node* node = Node::create();

@@ -61,6 +61,8 @@ TEST(Value, OddNumbersDoNotOverflow)
     EXPECT_EQ(Value("-99999999999").asInt(), -2147483647 - 1);
     EXPECT_EQ(kiln::utils::atof(nullptr), 0.0);
     EXPECT_EQ(kiln::utils::atof("abc"), 0.0);
+    EXPECT_EQ(kiln::utils::atof("+-5"), 0.0);
+    EXPECT_EQ(kiln::utils::atof("\t+2.5x"), 2.5);
 }
 
 TEST(Value, NullCStringIsEmptyString)

@@ -9,6 +9,7 @@
 #include "kiln/base/Log.h"
 #include "kiln/base/Scheduler.h"
 #include "kiln/platform/Application.h"
+#include "kiln/renderer/Texture2D.h"
 
 #include <gtest/gtest.h>
 
@@ -221,9 +222,14 @@ TEST_F(DirectorTest, DefaultsComeFromTheConfiguration)
     EXPECT_FLOAT_EQ(director->getAnimationInterval(), 1.0f / 30.0f);
     EXPECT_EQ(director->getProjection(), Director::Projection::_2D);
     EXPECT_TRUE(director->isDisplayStats());
+    EXPECT_EQ(Texture2D::getDefaultAlphaPixelFormat(), Texture2D::PixelFormat::RGBA8888);
+    Configuration::getInstance()->setValue("kiln.texture.pixel_format_for_png", "rgba4444");
     Configuration::getInstance()->setValue("kiln.gl.projection", "sideways");
     director->setDefaultValues();
     EXPECT_EQ(director->getProjection(), Director::Projection::_2D) << "unknown text leaves it";
+    EXPECT_EQ(Texture2D::getDefaultAlphaPixelFormat(), Texture2D::PixelFormat::RGBA4444);
+    Configuration::getInstance()->setValue("kiln.texture.pixel_format_for_png", "rgba8888");
+    director->setDefaultValues();
 }
 
 TEST_F(DirectorTest, LogReachesTheConsoleOnlyWhenForwarding)

@@ -202,6 +202,36 @@ TEST_F(ImageTest, TiffIsPremultipliedRgba)
     EXPECT_FALSE(Decoded(garbage).ok);
 }
 
+TEST_F(ImageTest, TiffWhosePixelsCannotBeReadIsTransparent)
+{
+    // Point the strip offsets (tag 273) of a valid file past its end: the file opens,
+    // the RGBA read fails, and the image holds defined, transparent pixels.
+    const std::vector<uint8_t> rgba(4 * 4 * 4, 200);
+    Bytes file = kiln_test::encodeTiffRgba(4, 4, rgba);
+    auto le16 = [&](size_t at) {
+        return static_cast<uint8_t>(file[at]) | (static_cast<uint8_t>(file[at + 1]) << 8);
+    };
+    auto le32 = [&](size_t at) {
+        return static_cast<uint32_t>(le16(at)) | (static_cast<uint32_t>(le16(at + 2)) << 16);
+    };
+    const size_t ifd = le32(4);
+    const int entries = le16(ifd);
+    bool patched = false;
+    for (int i = 0; i < entries; ++i) {
+        const size_t entry = ifd + 2 + i * 12;
+        if (le16(entry) == 273) {
+            for (int b = 0; b < 4; ++b)
+                file[entry + 8 + b] = static_cast<char>(0xF0);
+            patched = true;
+        }
+    }
+    ASSERT_TRUE(patched);
+    Decoded d(file);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.image->getRenderFormat(), PF::RGBA8888);
+    EXPECT_EQ(d.pixels(), std::vector<uint8_t>(4 * 4 * 4, 0));
+}
+
 TEST_F(ImageTest, WebpWithAndWithoutAlpha)
 {
     const std::vector<uint8_t> rgba = { 200, 100, 50, 128, 10, 20, 30, 255 };

@@ -1,15 +1,18 @@
 // Built-in programs compile on Mesa's GLSL compiler; uniforms are filtered by the
 // per-program value cache; the cache registers only programs that build.
 #include "kiln/renderer/GLProgram.h"
+#include "kiln/base/Director.h"
 #include "kiln/base/PoolManager.h"
 #include "kiln/renderer/GLApi.h"
 #include "kiln/renderer/GLProgramCache.h"
+#include "kiln/renderer/GLProgramState.h"
 #include "kiln/renderer/GLStateCache.h"
 #include "support/GlTestContext.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -166,6 +169,93 @@ TEST_F(GLProgramTest, ReloadingWithOtherDefinesKeepsTheProgramObject)
     EXPECT_EQ(cache->getGLProgram("WithDefines"), program);
     EXPECT_NE(program->getProgram(), 0u);
     EXPECT_NE(program->getProgram(), before);
+}
+
+} // namespace
+
+namespace {
+
+using kiln::GLProgramState;
+
+const char* const kStateFragment = R"(
+uniform vec2 u_pair;
+uniform vec4 u_quad;
+uniform int u_mode;
+void main() { gl_FragColor = vec4(u_pair, 0.0, 1.0) + u_quad * float(u_mode); }
+)";
+
+TEST_F(GLProgramTest, ProgramStatesShareByProgramAndSendOnlyTheDeclaredSize)
+{
+    GLProgram* program
+        = GLProgramCache::getInstance()->addProgramWithByteArrays("StateTest", kVertex, kStateFragment);
+    ASSERT_NE(program, nullptr);
+    GLProgramState* shared = GLProgramState::getOrCreateWithGLProgram(program);
+    EXPECT_EQ(GLProgramState::getOrCreateWithGLProgramName("StateTest"), shared);
+    GLProgramState* own = GLProgramState::create(program);
+    EXPECT_NE(own, shared);
+    EXPECT_NE(own->getSerial(), shared->getSerial());
+    EXPECT_EQ(GLProgramState::getOrCreateWithGLProgramName("NoSuchKey"), nullptr);
+
+    own->setUniformVec4("u_pair", 1, 2, 3, 4); // a vec2 uniform: only two floats go out
+    own->setUniformVec4("u_quad", 5, 6, 7, 8);
+    own->setUniformInt("u_mode", 1);
+    own->setUniformFloat("u_missing", 1); // ignored
+    GLCallCounter counter;
+    own->apply(kiln::Mat4::IDENTITY);
+    EXPECT_EQ(counter.count(GLCall::uniform2f), 1u);
+    EXPECT_EQ(counter.count(GLCall::uniform4f), 1u);
+    EXPECT_EQ(counter.count(GLCall::uniform1i), 1u);
+    GLfloat pair[4] = { 0, 0, 9, 9 };
+    glGetUniformfv(program->getProgram(), program->getUniform("u_pair")->location, pair);
+    EXPECT_EQ(pair[0], 1);
+    EXPECT_EQ(pair[1], 2);
+
+    // Applying again sends nothing that did not change.
+    counter.reset();
+    own->apply(kiln::Mat4::IDENTITY);
+    EXPECT_EQ(counter.count(GLCall::uniform2f) + counter.count(GLCall::uniform4f)
+            + counter.count(GLCall::uniform1i) + counter.count(GLCall::uniformMatrix4fv)
+            + counter.count(GLCall::useProgram),
+        0u);
+}
+
+TEST_F(GLProgramTest, SeparateAlphaTexturesMapToTheEtcPrograms)
+{
+    GLProgramCache* cache = GLProgramCache::getInstance();
+    EXPECT_EQ(GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor_noMVP", true)
+                  ->getGLProgram(),
+        cache->getGLProgram("#ShaderETC1ASPositionTextureColor_noMVP"));
+    EXPECT_EQ(GLProgramState::getOrCreateWithGLProgramName("ShaderUIGrayScale", true)->getGLProgram(),
+        cache->getGLProgram("#ShaderETC1ASPositionTextureGray_noMVP"));
+    EXPECT_EQ(GLProgramState::getOrCreateWithGLProgramName("ShaderPositionColor", true)->getGLProgram(),
+        cache->getGLProgram("ShaderPositionColor"));
+
+    kiln::registerFrameworkPrograms();
+    EXPECT_EQ(cache->getGLProgramForFormat("CVShaderGrayScale", GLProgramCache::PIXEL_FORMAT_ETC),
+        cache->getGLProgram("CVShaderGrayScaleETC1"));
+    EXPECT_EQ(cache->getGLProgramForFormat("CVShaderGrayScale", 2), cache->getGLProgram("CVShaderGrayScale"));
+    EXPECT_EQ(cache->getGLProgramForFormat("ShaderPositionColor", GLProgramCache::PIXEL_FORMAT_ETC),
+        cache->getGLProgram("ShaderPositionColor"));
+}
+
+TEST_F(GLProgramTest, BuiltInTimeFollowsTheDirectorsFrames)
+{
+    kiln::Director* director = kiln::Director::getInstance();
+    director->setAnimationInterval(0.1f);
+    for (int i = 0; i < 80; ++i)
+        director->drawScene();
+    GLProgram* program = GLProgram::createWithByteArrays(kVertex, kFragmentWithUniforms);
+    ASSERT_NE(program, nullptr);
+    program->use();
+    program->setUniformsForBuiltins(kiln::Mat4::IDENTITY);
+    GLfloat sinTime[4] = {};
+    glGetUniformfv(
+        program->getProgram(), program->getBuiltInUniformLocation(GLProgram::UNIFORM_SIN_TIME), sinTime);
+    EXPECT_NEAR(sinTime[0], 1.0f, 1e-5);
+    EXPECT_NEAR(sinTime[1], 2.0f, 1e-5);
+    EXPECT_NEAR(sinTime[2], 4.0f, 1e-5);
+    EXPECT_NEAR(sinTime[3], std::sin(8.0f), 1e-5);
+    kiln::Director::destroyInstance();
 }
 
 } // namespace

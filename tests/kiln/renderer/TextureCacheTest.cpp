@@ -58,7 +58,8 @@ protected:
     }
     void TearDown() override
     {
-        cache->release();
+        if (cache)
+            cache->release();
         scheduler->release();
     }
     void write(const std::string& name, const std::string& bytes)
@@ -276,8 +277,13 @@ TEST_F(TextureCacheTest, DestroyingWithRequestsInFlightJoinsAndFrees)
         cache->addImageAsync(
             "big" + std::to_string(i) + ".png", [](Texture2D*) { FAIL() << "no frame ran"; });
     }
-    // TearDown releases the cache with every request still queued or decoding: the
-    // loader is joined and the requests freed (the leak checker would see them).
+    // Released with every request still queued or decoding: the loader is joined, the
+    // requests freed (the leak checker would see them) and the callback unscheduled.
+    const auto* released = cache;
+    cache->release();
+    cache = nullptr;
+    EXPECT_FALSE(scheduler->isScheduled(KL_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), released));
+    scheduler->update(1.0f / 60);
 }
 
 } // namespace

@@ -84,6 +84,7 @@ TEST(PlatformInfo, RealFoldersAreCreatedUnderThePrivateHome)
     EXPECT_EQ(dirs.getResourcesDir(), executableDir() + "/resources/");
     EXPECT_EQ(appDataPath(), dirs.getAppDataDir());
     EXPECT_EQ(cachePath(), dirs.getCacheDir());
+    EXPECT_EQ(getWritablePath(), dirs.getCacheDir());
     EXPECT_EQ(resourcesPath(), dirs.getResourcesDir());
     EXPECT_EQ(documentsPath(), dirs.getDocumentsDir());
     EXPECT_EQ(dirs.getAppDataDir(), std::string(std::getenv("XDG_CONFIG_HOME")) + "/Corvane/Global/");

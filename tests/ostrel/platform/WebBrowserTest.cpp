@@ -274,6 +274,20 @@ TEST_F(WebBrowser, InputLockAndCloseCallbacks)
     EXPECT_EQ(closes, (std::vector<bool> { true, false }));
     EXPECT_EQ(inputLockCount(), 0);
 
+    // An owner may destroy the browser from its close callback, even for the user's close.
+    auto owned = makeBrowser();
+    int ownedCloses = 0;
+    owned->onClose = [&](bool) {
+        ++ownedCloses;
+        owned.reset();
+    };
+    ASSERT_FALSE(owned->open(parent, { 0, 0, 400, 400 }, true, 2).isError());
+    owned->show();
+    gtk_window_close(GTK_WINDOW(hostWindow()));
+    pumpUntil([&] { return owned == nullptr; }, 5000);
+    EXPECT_EQ(ownedCloses, 1);
+    EXPECT_EQ(inputLockCount(), 0);
+
     // Without lockInput, show takes no lock; destroying an unopened browser calls nothing.
     auto free = makeBrowser();
     ASSERT_FALSE(free->open(parent, { 0, 0, 400, 400 }, false, 0).isError());

@@ -84,7 +84,7 @@ TEST(JsonAttr, NumberClasses)
         SCOPED_TRACE(row.text);
         AttrList list;
         JsonAttrParser parser;
-        ASSERT_TRUE(parser.parse("[" + std::string(row.text) + "]", list)) << parser.error;
+        ASSERT_TRUE(parser.parse(std::string("[").append(row.text).append("]"), list)) << parser.error;
         ASSERT_EQ(list.size(), 1u);
         const AttrValue& value = list.getValue(0);
         EXPECT_EQ(value.getValueType(), row.valueType);
@@ -268,7 +268,7 @@ TEST(JsonAttr, Writes)
     for (const auto& [value, text] : doubles) {
         AttrList list;
         list.push(new AttrDouble(value));
-        EXPECT_EQ(write(list), "[" + std::string(text) + "]") << value;
+        EXPECT_EQ(write(list), std::string("[").append(text).append("]")) << value;
     }
 
     AttrList mixed;

@@ -1,5 +1,8 @@
 #include "kiln/2d/Node.h"
 
+#include "kiln/renderer/Camera.h"
+#include "kiln/renderer/GLProgramState.h"
+
 #include "kiln/2d/Action.h"
 #include "kiln/2d/ActionManager.h"
 #include "kiln/2d/ChildPathSearch.h"
@@ -51,6 +54,10 @@ Node::Node()
 
 Node::~Node()
 {
+    if (_glProgramState) {
+        _glProgramState->release();
+        _glProgramState = nullptr;
+    }
     if (_userObject) {
         _userObject->release();
         _userObject = nullptr;
@@ -666,6 +673,10 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
             _normalizedPositionDirty = false;
         }
     }
+    // A camera that does not see this node leaves its matrix for a camera that does.
+    if (!isVisitableByVisitingCamera()) {
+        return parentFlags;
+    }
     uint32_t flags = parentFlags;
     flags |= (_transformUpdated ? FLAGS_TRANSFORM_DIRTY : 0);
     flags |= (_contentSizeDirty ? FLAGS_CONTENT_SIZE_DIRTY : 0);
@@ -690,26 +701,67 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         return;
     }
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    sortAllChildren();
-    size_t i = 0;
-    // Children below zero draw before this node.
-    for (; i < _children.size(); ++i) {
-        Node* child = _children.at(i);
-        if (child->_localZOrder >= 0) {
-            break;
+    // A node its camera does not see still visits its children, which test for themselves.
+    const bool visibleByCamera = isVisitableByVisitingCamera();
+    if (!_children.empty()) {
+        sortAllChildren();
+        size_t i = 0;
+        // Children below zero draw before this node.
+        for (; i < _children.size(); ++i) {
+            Node* child = _children.at(i);
+            if (!child || child->_localZOrder >= 0) {
+                break;
+            }
+            child->visit(renderer, _modelViewTransform, flags);
         }
-        child->visit(renderer, _modelViewTransform, flags);
-    }
-    draw(renderer, _modelViewTransform, flags);
-    for (; i < _children.size(); ++i) {
-        _children.at(i)->visit(renderer, _modelViewTransform, flags);
+        if (visibleByCamera) {
+            draw(renderer, _modelViewTransform, flags);
+        }
+        for (; i < _children.size(); ++i) {
+            _children.at(i)->visit(renderer, _modelViewTransform, flags);
+        }
+    } else if (visibleByCamera) {
+        draw(renderer, _modelViewTransform, flags);
     }
 }
 
 void Node::visit()
 {
-    const Mat4 parentTransform = _parent ? _parent->getNodeToWorldTransform() : Mat4::IDENTITY;
-    visit(_director->getRenderer(), parentTransform, 1);
+    visit(_director->getRenderer(), Mat4::IDENTITY, FLAGS_TRANSFORM_DIRTY);
+}
+
+bool Node::isVisitableByVisitingCamera() const
+{
+    const Camera* camera = Camera::getVisitingCamera();
+    return !camera || (camera->getCameraFlag() & _cameraMask) != 0;
+}
+
+void Node::setGLProgramState(GLProgramState* glProgramState)
+{
+    if (glProgramState == _glProgramState) {
+        return;
+    }
+    if (_glProgramState) {
+        _glProgramState->release();
+    }
+    _glProgramState = glProgramState;
+    if (_glProgramState) {
+        _glProgramState->retain();
+        _glProgramState->setNodeBinding(this);
+    }
+}
+
+void Node::setGLProgram(GLProgram* glProgram)
+{
+    if (_glProgramState && _glProgramState->getGLProgram() == glProgram) {
+        return;
+    }
+    setGLProgramState(glProgram ? GLProgramState::getOrCreateWithGLProgram(glProgram) : nullptr);
+}
+
+GLProgram* Node::getGLProgram() const
+{
+    return _glProgramState ? _glProgramState->getGLProgram() : nullptr;
 }
 
 Scene* Node::getScene() const

@@ -25,6 +25,8 @@ class Component;
 class ComponentContainer;
 class Director;
 class EventDispatcher;
+class GLProgram;
+class GLProgramState;
 class Renderer;
 class Scene;
 
@@ -193,6 +195,17 @@ public:
     virtual void draw();
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
     virtual void visit();
+    // True when no camera is visiting, or when the visiting camera's flag shares a bit
+    // with this node's camera mask.
+    bool isVisitableByVisitingCamera() const;
+    // Drawing nodes that skipped their last draw because they lay outside the view.
+    virtual bool isCulled() const { return false; }
+
+    // The program state this node draws with (shared per program unless set privately).
+    virtual void setGLProgramState(GLProgramState* glProgramState);
+    GLProgramState* getGLProgramState() const { return _glProgramState; }
+    virtual void setGLProgram(GLProgram* glProgram);
+    GLProgram* getGLProgram() const;
     // The scene at the root of this node's tree; null outside a scene.
     virtual Scene* getScene() const;
     virtual Rect getBoundingBox() const;
@@ -360,6 +373,7 @@ protected:
     bool _cascadeColorEnabled = false;
     bool _cascadeOpacityEnabled = false;
     unsigned short _cameraMask = 1;
+    GLProgramState* _glProgramState = nullptr;
     std::function<void()> _onEnterCallback;
     std::function<void()> _onExitCallback;
     std::function<void()> _onEnterTransitionDidFinishCallback;

@@ -10,8 +10,15 @@
 #include "kiln/base/PoolManager.h"
 #include "kiln/base/Scheduler.h"
 #include "kiln/platform/Application.h"
+#include "kiln/platform/FileUtils.h"
 #include "kiln/platform/GLView.h"
+#include "kiln/renderer/FrameBuffer.h"
+#include "kiln/renderer/GLProgramCache.h"
+#include "kiln/renderer/GLProgramState.h"
+#include "kiln/renderer/GLStateCache.h"
+#include "kiln/platform/Image.h"
 #include "kiln/renderer/Renderer.h"
+#include "kiln/renderer/Texture2D.h"
 #include "kiln/renderer/TextureCache.h"
 
 #include <climits>
@@ -109,6 +116,7 @@ bool Director::init()
 
     _textureCache = new TextureCache();
     _renderer = new Renderer();
+    initMatrixStack();
     return true;
 }
 
@@ -132,6 +140,14 @@ Director::~Director()
         if (event) {
             event->release();
         }
+    }
+    if (_notificationNode) {
+        _notificationNode->release();
+        _notificationNode = nullptr;
+    }
+    if (_defaultFBO) {
+        _defaultFBO->release();
+        _defaultFBO = nullptr;
     }
     delete _renderer;
     if (_console) {
@@ -164,6 +180,18 @@ void Director::setDefaultValues()
     } else if (projection == "custom") {
         _projection = Projection::CUSTOM;
     }
+
+    const std::string pixelFormat = conf->getString("kiln.texture.pixel_format_for_png", "rgba8888");
+    if (pixelFormat == "rgba8888") {
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+    } else if (pixelFormat == "rgba4444") {
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    } else if (pixelFormat == "rgba5551") {
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGB5A1);
+    }
+
+    Image::setPVRImagesHavePremultipliedAlpha(
+        conf->getBool("kiln.texture.pvrv2_has_alpha_premultiplied", false));
 }
 
 void Director::setOpenGLView(GLView* openGLView)
@@ -180,7 +208,20 @@ void Director::setOpenGLView(GLView* openGLView)
     _openGLView = openGLView;
     if (_openGLView) {
         _winSizeInPoints = _openGLView->getDesignResolutionSize();
+        _isStatusLabelUpdated = true;
+        setGLDefaultValues();
+        _renderer->initGLView();
         _eventDispatcher->setEnabled(true);
+        experimental::FrameBuffer* defaultFBO = experimental::FrameBuffer::getOrCreateDefaultFBO(_openGLView);
+        if (defaultFBO != _defaultFBO) {
+            if (defaultFBO) {
+                defaultFBO->retain();
+            }
+            if (_defaultFBO) {
+                _defaultFBO->release();
+            }
+            _defaultFBO = defaultFBO;
+        }
     }
 }
 
@@ -273,6 +314,7 @@ void Director::drawScene()
     }
 
     _renderer->clear();
+    experimental::FrameBuffer::clearAllFBOs();
 
     if (_nextScene) {
         setNextScene();
@@ -284,6 +326,10 @@ void Director::drawScene()
             _openGLView->renderScene(_runningScene, _renderer);
         }
         _eventDispatcher->dispatchEvent(_eventAfterVisit);
+    }
+
+    if (_notificationNode) {
+        _notificationNode->visit(_renderer, Mat4::IDENTITY, 0);
     }
 
     _renderer->render();
@@ -334,19 +380,78 @@ void Director::replaceScene(Scene* scene)
 
 void Director::setNextScene()
 {
-    if (_runningScene) {
+    const bool runningIsTransition = _runningScene && _runningScene->isTransitionScene();
+    const bool nextIsTransition = _nextScene->isTransitionScene();
+
+    // Across a transition the transition scene itself tells the scenes it shows that
+    // they leave and enter.
+    if (!nextIsTransition && _runningScene) {
         _runningScene->onExitTransitionDidStart();
         _runningScene->onExit();
         if (_sendCleanupToScene) {
             _runningScene->cleanup();
         }
+    }
+    if (_runningScene) {
         _runningScene->release();
     }
     _runningScene = _nextScene;
     _nextScene->retain();
     _nextScene = nullptr;
-    _runningScene->onEnter();
-    _runningScene->onEnterTransitionDidFinish();
+    if (!runningIsTransition && _runningScene) {
+        _runningScene->onEnter();
+        _runningScene->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::pushScene(Scene* scene)
+{
+    if (!scene) {
+        return;
+    }
+    _sendCleanupToScene = false;
+    _scenesStack.pushBack(scene);
+    _nextScene = scene;
+}
+
+void Director::popScene()
+{
+    if (_scenesStack.empty()) {
+        return;
+    }
+    _scenesStack.popBack();
+    if (_scenesStack.empty()) {
+        end();
+        return;
+    }
+    _sendCleanupToScene = true;
+    Scene* top = _scenesStack.back();
+    if (_nextScene && _nextScene != top) {
+        _nextScene->cleanup();
+    }
+    _nextScene = top;
+}
+
+void Director::popScene(Scene* transition)
+{
+    if (_scenesStack.empty()) {
+        return;
+    }
+    _scenesStack.popBack();
+    if (_scenesStack.empty()) {
+        end();
+        return;
+    }
+    _sendCleanupToScene = true;
+    if (_nextScene && _nextScene != transition) {
+        _nextScene->cleanup();
+    }
+    _nextScene = transition;
+    // The previous scene is shown by the transition, which takes its place on the stack.
+    _scenesStack.popBack();
+    if (transition) {
+        _scenesStack.pushBack(transition);
+    }
 }
 
 // ---- teardown ----
@@ -367,6 +472,11 @@ void Director::reset()
     _eventDispatcher->removeAllEventListeners();
     _scenesStack.clear();
     stopAnimation();
+
+    GLProgramCache::destroyInstance();
+    GLProgramStateCache::destroyInstance();
+    GL::invalidateStateCache();
+    FileUtils::destroyInstance();
 
     if (_textureCache) {
         _textureCache->waitForQuit();
@@ -392,6 +502,7 @@ void Director::purgeCachedData()
     if (_openGLView && _textureCache) {
         _textureCache->removeUnusedTextures();
     }
+    FileUtils::getInstance()->purgeCachedEntries();
 }
 
 } // namespace kiln

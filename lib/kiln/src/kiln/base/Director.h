@@ -2,21 +2,31 @@
 
 #include "kiln/base/Ref.h"
 #include "kiln/base/Vector.h"
+#include "kiln/math/Color.h"
+#include "kiln/math/Mat4.h"
+#include "kiln/math/Rect.h"
 #include "kiln/math/Size.h"
+#include "kiln/math/Vec2.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace kiln {
+
+namespace experimental {
+class FrameBuffer;
+}
 
 class ActionManager;
 class Console;
 class EventCustom;
 class EventDispatcher;
 class GLView;
+class Node;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -41,6 +51,13 @@ public:
         _3D = 1,
         CUSTOM = 2,
         DEFAULT = _3D,
+    };
+
+    // Only the projection stack (type 0) exists; operations on the other types do nothing.
+    enum class MATRIX_STACK_TYPE {
+        MATRIX_STACK_PROJECTION = 0,
+        MATRIX_STACK_MODELVIEW = 1,
+        MATRIX_STACK_TEXTURE = 2,
     };
 
     using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
@@ -93,6 +110,51 @@ public:
     Scene* getRunningScene() const { return _runningScene; }
     void runWithScene(Scene* scene);
     void replaceScene(Scene* scene);
+    void pushScene(Scene* scene);
+    // Pops the top scene; popping the last one ends the director.
+    void popScene();
+    // Pops back through a transition whose incoming scene the caller built from the
+    // previous scene.
+    void popScene(Scene* transition);
+    size_t getSceneStackSize() const { return _scenesStack.size(); }
+    bool isSendCleanupToScene() const { return _sendCleanupToScene; }
+    Scene* getNextScene() const { return _nextScene; }
+
+    // ---- projection, matrix stacks and coordinates ----
+    // Nothing happens while the window size has a zero width or height.
+    void setProjection(Projection projection);
+    void setViewport();
+    void setGLDefaultValues();
+    void setClearColor(const Color4F& clearColor);
+    void setDepthTest(bool on);
+    void setContentScaleFactor(float scaleFactor);
+    void setSafeAreaRect(const Rect& rect) { _safeAreaRect = rect; }
+    // In points, rounded to whole numbers.
+    Rect getSafeAreaRect() const;
+    Size getWinSizeInPixels() const;
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    Vec2 convertToGL(const Vec2& uiPoint) const;
+    Vec2 convertToUI(const Vec2& glPoint) const;
+    experimental::FrameBuffer* getDefaultFBO() const { return _defaultFBO; }
+    // Drawn after the running scene, once per frame.
+    void setNotificationNode(Node* node);
+    Node* getNotificationNode() const { return _notificationNode; }
+
+    void initMatrixStack();
+    void resetMatrixStack() { initMatrixStack(); }
+    void pushMatrix(MATRIX_STACK_TYPE type);
+    void popMatrix(MATRIX_STACK_TYPE type);
+    void loadIdentityMatrix(MATRIX_STACK_TYPE type);
+    void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
+    void multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
+    const Mat4& getMatrix(MATRIX_STACK_TYPE type) const;
+    void pushProjectionMatrix(size_t index);
+    void popProjectionMatrix(size_t index);
+    void loadProjectionIdentityMatrix(size_t index);
+    void loadProjectionMatrix(const Mat4& mat, size_t index);
+    const Mat4& getProjectionMatrix(size_t index) const;
+    size_t getProjectionMatrixStackSize() const { return _projectionMatrixStackList.size(); }
 
     Size getWinSize() const { return _winSizeInPoints; }
     bool isDisplayStats() const { return _displayStats; }
@@ -147,6 +209,11 @@ private:
     bool _isStatusLabelUpdated = true;
     std::thread::id _kilnThreadId;
     bool _invalid = true;
+    // Each stack keeps at least its bottom matrix.
+    std::vector<std::vector<Mat4>> _projectionMatrixStackList;
+    Rect _safeAreaRect;
+    experimental::FrameBuffer* _defaultFBO = nullptr;
+    Node* _notificationNode = nullptr;
 };
 
 } // namespace kiln

@@ -5,8 +5,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace kiln {
 
@@ -25,14 +25,14 @@ void log(const char* format, ...)
     std::string text;
     size_t blockSize = kBlockSize;
     for (int attempt = 0; attempt <= kMaxRetries; ++attempt, blockSize *= 2) {
-        std::vector<char> block(blockSize);
+        std::unique_ptr<char[]> block(new char[blockSize]);
         va_list args;
         va_start(args, format);
-        const int written = std::vsnprintf(block.data(), kMaxLogLength + 1, format, args);
+        const int written = std::vsnprintf(block.get(), kMaxLogLength + 1, format, args);
         va_end(args);
         if (written >= 0) {
             const size_t kept = static_cast<size_t>(written) > kMaxLogLength ? kMaxLogLength : written;
-            text.assign(block.data(), kept);
+            text.assign(block.get(), kept);
             break;
         }
     }

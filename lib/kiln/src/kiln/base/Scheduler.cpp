@@ -4,6 +4,34 @@
 
 namespace kiln {
 
+namespace {
+
+// Position of the target's timer with that key, or -1.
+ptrdiff_t indexOfTimer(const std::vector<Timer*>& timers, const std::string& key)
+{
+    for (size_t i = 0; i < timers.size(); ++i) {
+        auto* timer = dynamic_cast<TimerTargetCallback*>(timers[i]);
+        if (timer && timer->getKey() == key) {
+            return static_cast<ptrdiff_t>(i);
+        }
+    }
+    return -1;
+}
+
+// Position of the target's timer with that selector, or -1.
+ptrdiff_t indexOfTimer(const std::vector<Timer*>& timers, SEL_SCHEDULE selector)
+{
+    for (size_t i = 0; i < timers.size(); ++i) {
+        auto* timer = dynamic_cast<TimerTargetSelector*>(timers[i]);
+        if (timer && timer->getSelector() == selector) {
+            return static_cast<ptrdiff_t>(i);
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 Scheduler::Scheduler()
 {
     _functionsToPerform.reserve(30);
@@ -43,12 +71,11 @@ void Scheduler::schedule(const SchedulerFunc& callback, void* target, float inte
         return;
     }
     if (TimerElement* element = _hashForTimers.find(target)) {
-        for (Timer* timer : element->timers) {
-            auto* callbackTimer = dynamic_cast<TimerTargetCallback*>(timer);
-            if (callbackTimer && callbackTimer->getKey() == key) {
-                callbackTimer->setInterval(interval);
-                return;
-            }
+        const ptrdiff_t index = indexOfTimer(element->timers, key);
+        if (index >= 0) {
+            // Only the interval changes; repeat and delay stay as they were.
+            element->timers[static_cast<size_t>(index)]->setInterval(interval);
+            return;
         }
     }
     auto* timer = new TimerTargetCallback();
@@ -69,12 +96,10 @@ void Scheduler::schedule(
         return;
     }
     if (TimerElement* element = _hashForTimers.find(target)) {
-        for (Timer* timer : element->timers) {
-            auto* selectorTimer = dynamic_cast<TimerTargetSelector*>(timer);
-            if (selectorTimer && selectorTimer->getSelector() == selector) {
-                selectorTimer->setInterval(interval);
-                return;
-            }
+        const ptrdiff_t index = indexOfTimer(element->timers, selector);
+        if (index >= 0) {
+            element->timers[static_cast<size_t>(index)]->setInterval(interval);
+            return;
         }
     }
     auto* timer = new TimerTargetSelector();
@@ -130,12 +155,9 @@ void Scheduler::unschedule(const std::string& key, void* target)
     if (!element) {
         return;
     }
-    for (size_t i = 0; i < element->timers.size(); ++i) {
-        auto* timer = dynamic_cast<TimerTargetCallback*>(element->timers[i]);
-        if (timer && timer->getKey() == key) {
-            removeTimerAt(element, i);
-            return;
-        }
+    const ptrdiff_t index = indexOfTimer(element->timers, key);
+    if (index >= 0) {
+        removeTimerAt(element, static_cast<size_t>(index));
     }
 }
 
@@ -148,43 +170,22 @@ void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target)
     if (!element) {
         return;
     }
-    for (size_t i = 0; i < element->timers.size(); ++i) {
-        auto* timer = dynamic_cast<TimerTargetSelector*>(element->timers[i]);
-        if (timer && timer->getSelector() == selector) {
-            removeTimerAt(element, i);
-            return;
-        }
+    const ptrdiff_t index = indexOfTimer(element->timers, selector);
+    if (index >= 0) {
+        removeTimerAt(element, static_cast<size_t>(index));
     }
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const
 {
     const TimerElement* element = _hashForTimers.find(target);
-    if (!element || key.empty()) {
-        return false;
-    }
-    for (Timer* timer : element->timers) {
-        auto* callbackTimer = dynamic_cast<TimerTargetCallback*>(timer);
-        if (callbackTimer && callbackTimer->getKey() == key) {
-            return true;
-        }
-    }
-    return false;
+    return element && !key.empty() && indexOfTimer(element->timers, key) >= 0;
 }
 
 bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Ref* target) const
 {
     const TimerElement* element = _hashForTimers.find(target);
-    if (!element || !selector) {
-        return false;
-    }
-    for (Timer* timer : element->timers) {
-        auto* selectorTimer = dynamic_cast<TimerTargetSelector*>(timer);
-        if (selectorTimer && selectorTimer->getSelector() == selector) {
-            return true;
-        }
-    }
-    return false;
+    return element && selector && indexOfTimer(element->timers, selector) >= 0;
 }
 
 // ---- per-frame updates ----
@@ -311,7 +312,10 @@ void Scheduler::removeMarkedEntries(UpdateList& list)
         }
     }
     for (ListEntry* entry : marked) {
-        removeUpdateFromHash(entry);
+        // Destroying an earlier entry's callback may have scheduled this target again.
+        if (entry->markedForDeletion) {
+            removeUpdateFromHash(entry);
+        }
     }
 }
 

@@ -15,6 +15,16 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// Skips leading blanks and one optional sign; true when the sign is "-".
+bool readSign(const char*& p)
+{
+    while (isBlank(*p))
+        ++p;
+    if (*p != '+' && *p != '-')
+        return false;
+    return *p++ == '-';
+}
+
 } // namespace
 
 double atof(const char* text)
@@ -38,13 +48,9 @@ double parseDouble(const char* text)
     if (!text)
         return 0.0;
     const char* p = text;
-    while (isBlank(*p))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
+    const bool negative = readSign(p);
+    if (*p == '+' || *p == '-')
+        return 0.0;
     const char* end = p + std::strlen(p);
     double value = 0.0;
     auto [ptr, ec] = std::from_chars(p, end, value, std::chars_format::general);
@@ -64,13 +70,7 @@ int atoi(const char* text)
     if (!text)
         return 0;
     const char* p = text;
-    while (isBlank(*p))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
+    const bool negative = readSign(p);
     int64_t value = 0;
     constexpr int64_t kLimit = static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1;
     while (*p >= '0' && *p <= '9') {

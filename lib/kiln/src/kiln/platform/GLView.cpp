@@ -1,5 +1,7 @@
 #include "kiln/platform/GLView.h"
 
+#include "kiln/renderer/Camera.h"
+
 #include "kiln/2d/Scene.h"
 
 namespace kiln {
@@ -25,6 +27,11 @@ void GLView::renderScene(Scene* scene, Renderer* renderer)
     if (scene) {
         scene->render(renderer, Mat4::IDENTITY, nullptr);
     }
+}
+
+void GLView::setViewPortInPoints(float x, float y, float w, float h)
+{
+    Camera::setDefaultViewport(x * _scaleX, y * _scaleY, w * _scaleX, h * _scaleY);
 }
 
 void GLView::setGLContextAttrs(const GLContextAttrs& attrs)

@@ -43,6 +43,12 @@ public:
     virtual Size getVisibleSize() const { return _designResolutionSize; }
     virtual Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
 
+    // Horizontal and vertical scale from design units to frame pixels.
+    virtual float getScaleX() const { return _scaleX; }
+    virtual float getScaleY() const { return _scaleY; }
+    // The viewport in design units; it becomes the cameras' default viewport.
+    virtual void setViewPortInPoints(float x, float y, float w, float h);
+
     void setViewName(const std::string& viewname) { _viewName = viewname; }
     const std::string& getViewName() const { return _viewName; }
 
@@ -56,6 +62,8 @@ protected:
     Size _screenSize;
     Size _designResolutionSize;
     std::string _viewName;
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
 };
 
 } // namespace kiln

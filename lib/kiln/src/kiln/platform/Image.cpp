@@ -35,6 +35,7 @@ struct PngSource {
 
 struct PngResult {
     unsigned char* pixels; // malloc'ed, handed to the image on success
+    png_bytep* rows; // malloc'ed row pointers, freed by the caller
     size_t size;
     int width;
     int height;
@@ -58,7 +59,7 @@ void pngErrorExit(png_structp png, png_const_charp)
     png_longjmp(png, 1);
 }
 
-bool decodePng(PngSource* source, PngResult* result, png_bytep* rows)
+bool decodePng(PngSource* source, PngResult* result)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngErrorExit, pngSilentWarning);
     if (!png)
@@ -105,13 +106,14 @@ bool decodePng(PngSource* source, PngResult* result, png_bytep* rows)
     result->colorType = static_cast<int>(colorType);
     result->size = rowBytes * height;
     result->pixels = static_cast<unsigned char*>(std::malloc(result->size));
-    if (!result->pixels)
+    // The row pointers live in the caller's result, so a jump out of png_read_image
+    // leaves nothing behind that the caller does not free.
+    result->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
+    if (!result->pixels || !result->rows)
         png_error(png, "out of memory");
-    // `rows` is caller-owned scratch of kMaxDimension pointers, so nothing here needs
-    // freeing when libpng jumps out of png_read_image.
     for (png_uint_32 i = 0; i < height; ++i)
-        rows[i] = result->pixels + i * rowBytes;
-    png_read_image(png, rows);
+        result->rows[i] = result->pixels + i * rowBytes;
+    png_read_image(png, result->rows);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
@@ -681,11 +683,8 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen)
         return false;
     PngSource source { data, static_cast<size_t>(dataLen), 0 };
     PngResult result {};
-    auto* rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * kMaxDimension));
-    if (!rows)
-        return false;
-    const bool ok = decodePng(&source, &result, rows);
-    std::free(rows);
+    const bool ok = decodePng(&source, &result);
+    std::free(result.rows);
     if (!ok)
         return false;
     if (result.width <= 0 || result.height <= 0) {

@@ -2,12 +2,12 @@
 // DDS (S3TC, ATC). Where the GL takes a format, the image's levels point into its
 // source bytes; otherwise each level is decoded in software into pixels of its own.
 // Every declared size is checked against the bytes actually present.
-#include "kiln/base/Configuration.h"
 #include "kiln/platform/AtitcDecoder.h"
 #include "kiln/platform/Etc1Decoder.h"
 #include "kiln/platform/Image.h"
 #include "kiln/platform/PvrtcDecoder.h"
 #include "kiln/platform/S3tcDecoder.h"
+#include "kiln/renderer/TextureContext.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -89,7 +89,7 @@ bool pvr3Supported(uint64_t format)
         case 7:
         case 9:
         case 11:
-            return Configuration::getInstance()->getBool("gl.supports_S3TC", false);
+            return texture_context::supportsS3TC();
         case 0:
         case 1:
         case 2:
@@ -101,7 +101,7 @@ bool pvr3Supported(uint64_t format)
         }
     }
     if (format == kPvr3Bgra8888)
-        return Configuration::getInstance()->getBool("gl.supports_BGRA8888", false);
+        return texture_context::supportsBGRA8888();
     return pvrV3Formats().count(format) != 0;
 }
 
@@ -128,7 +128,7 @@ Texture2D::PixelFormat Image::getDevicePixelFormat(Texture2D::PixelFormat format
     case PF::PVRTC2A:
     case PF::PVRTC4:
     case PF::PVRTC4A:
-        return Configuration::getInstance()->getBool("gl.supports_PVRTC", false) ? format : PF::RGBA8888;
+        return texture_context::supportsPVRTC() ? format : PF::RGBA8888;
     case PF::ETC:
         return PF::RGB888;
     default:
@@ -185,7 +185,7 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen)
     _width = width;
     _height = height;
 
-    const bool decodePvrtc = !Configuration::getInstance()->getBool("gl.supports_PVRTC", false);
+    const bool decodePvrtc = !texture_context::supportsPVRTC();
     const unsigned char* levels = data + 52;
     uint32_t offset = 0;
     int w = width, h = height;
@@ -204,7 +204,7 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen)
             blockW = 4, blockH = 4, levelBpp = 4, decoded = decodePvrtc;
             break;
         case PF::BGRA8888:
-            if (!Configuration::getInstance()->getBool("gl.supports_BGRA8888", false))
+            if (!texture_context::supportsBGRA8888())
                 return false;
             break;
         default:
@@ -273,7 +273,7 @@ bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen)
     _height = static_cast<int>(le32(data + 24));
     const unsigned char* levels = data + 52 + metadata;
     const int64_t dataLeft = dataLen - 52 - static_cast<int64_t>(metadata);
-    const bool decodePvrtc = !Configuration::getInstance()->getBool("gl.supports_PVRTC", false);
+    const bool decodePvrtc = !texture_context::supportsPVRTC();
 
     int64_t offset = 0;
     int w = _width, h = _height;
@@ -294,8 +294,7 @@ bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen)
             blockW = 4, blockH = 4, levelBpp = 4, kind = Etc1;
             break;
         default:
-            if (pixelFormat == kPvr3Bgra8888
-                && !Configuration::getInstance()->getBool("gl.supports_BGRA8888", false))
+            if (pixelFormat == kPvr3Bgra8888 && !texture_context::supportsBGRA8888())
                 return false;
             break;
         }
@@ -483,14 +482,12 @@ bool Image::initWithDdsData(const unsigned char* data, ssize_t dataLen, bool atc
 
 bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen)
 {
-    return initWithDdsData(
-        data, dataLen, false, Configuration::getInstance()->getBool("gl.supports_S3TC", false));
+    return initWithDdsData(data, dataLen, false, texture_context::supportsS3TC());
 }
 
 bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen)
 {
-    return initWithDdsData(
-        data, dataLen, true, Configuration::getInstance()->getBool("gl.supports_ATITC", false));
+    return initWithDdsData(data, dataLen, true, texture_context::supportsATITC());
 }
 
 } // namespace kiln

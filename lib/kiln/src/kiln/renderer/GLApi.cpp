@@ -1,15 +1,30 @@
 #include "kiln/renderer/GLApi.h"
 
+#include <type_traits>
+
 namespace kiln {
 
 namespace {
 
 // GLEW's entry points are pointers filled in by glewInit, so the real table calls
-// through them at call time rather than copying them at start-up.
+// through them at call time rather than copying them at start-up. Entry points that
+// are not loaded (no context yet, as in tests of the frame loop without a window) do
+// nothing and answer zero instead of jumping through null.
+template <typename R, typename F> struct Guarded {
+    F* function;
+    template <typename... A> R operator()(A... arguments) const
+    {
+        if (!function)
+            return R();
+        return function(arguments...);
+    }
+};
+
 #define KILN_GL_REAL(ret, name, params, args)                                                                \
     ret real_##name params                                                                                   \
     {                                                                                                        \
-        return KILN_GL_CALL_##name args;                                                                     \
+        using Function = std::remove_pointer_t<decltype(KILN_GL_CALL_##name)>;                               \
+        return Guarded<ret, Function> { KILN_GL_CALL_##name } args;                                          \
     }
 
 #define KILN_GL_CALL_activeTexture glActiveTexture

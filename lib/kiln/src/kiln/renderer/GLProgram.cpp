@@ -1,8 +1,9 @@
 #include "kiln/renderer/GLProgram.h"
 
+#include "kiln/base/Director.h"
 #include "kiln/base/Log.h"
+#include "kiln/platform/FileUtils.h"
 #include "kiln/renderer/GLApi.h"
-#include "kiln/renderer/GLProgramEnvironment.h"
 #include "kiln/renderer/GLStateCache.h"
 
 #include <cmath>
@@ -127,6 +128,13 @@ float random01()
     return static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
 }
 
+// The whole text of a shader file found through the file utilities, or an empty string.
+std::string readShaderFile(const std::string& filename)
+{
+    FileUtils* files = FileUtils::getInstance();
+    return files->getStringFromFile(files->fullPathForFilename(filename));
+}
+
 #ifndef NDEBUG
 void logInfoLog(const char* what, GLuint object, bool isShader)
 {
@@ -161,7 +169,6 @@ bool GLProgram::isAlphaInRGB()
 }
 
 GLProgram::GLProgram()
-    : _director(GLProgramEnvironment::director())
 {
     for (GLint& location : _builtInUniforms)
         location = -1;
@@ -195,6 +202,9 @@ bool GLProgram::initWithByteArrays(const char* vShaderByteArray, const char* fSh
 {
     _program = gl().createProgram();
     _vertShader = _fragShader = 0;
+    // 0 means GL could not make a program (for one, no context is current).
+    if (!_program)
+        return false;
     if (vShaderByteArray
         && !compileShader(
             &_vertShader, GL_VERTEX_SHADER, vShaderByteArray, compileTimeHeaders, compileTimeDefines))
@@ -214,8 +224,8 @@ bool GLProgram::initWithByteArrays(const char* vShaderByteArray, const char* fSh
 bool GLProgram::initWithFilenames(const std::string& vShaderFilename, const std::string& fShaderFilename,
     const std::string& compileTimeHeaders, const std::string& compileTimeDefines)
 {
-    const std::string vertexSource = GLProgramEnvironment::readShaderFile(vShaderFilename);
-    const std::string fragmentSource = GLProgramEnvironment::readShaderFile(fShaderFilename);
+    const std::string vertexSource = readShaderFile(vShaderFilename);
+    const std::string fragmentSource = readShaderFile(fShaderFilename);
     if (vertexSource.empty() || fragmentSource.empty())
         return false;
     return initWithByteArrays(
@@ -497,24 +507,26 @@ void GLProgram::setUniformLocationWithMatrix4fv(
 
 void GLProgram::setUniformsForBuiltins(const Mat4& modelView)
 {
-    const Mat4& projection = GLProgramEnvironment::projectionMatrix(_director, 0);
+    // Looked up per call: programs outlive a director that is reset and created again.
+    Director* director = Director::getInstance();
+    const Mat4& projection = director->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
 
     if (_flags.usesP)
         setUniformLocationWithMatrix4fv(_builtInUniforms[UNIFORM_P_MATRIX], projection.m, 1);
 
     if (_flags.usesMultiViewP || _flags.usesMultiViewMVP) {
         Mat4 matrices[kMultiViewCount];
-        const size_t views = GLProgramEnvironment::projectionStackCount(_director);
+        const size_t views = director->getProjectionMatrixStackSize();
         const size_t count = views < kMultiViewCount ? views : kMultiViewCount;
         if (_flags.usesMultiViewP) {
             for (size_t i = 0; i < count; ++i)
-                matrices[i] = GLProgramEnvironment::projectionMatrix(_director, i);
+                matrices[i] = director->getProjectionMatrix(i);
             setUniformLocationWithMatrix4fv(
                 _builtInUniforms[UNIFORM_MULTIVIEW_P_MATRIX], matrices[0].m, kMultiViewCount);
         }
         if (_flags.usesMultiViewMVP) {
             for (size_t i = 0; i < count; ++i)
-                matrices[i] = GLProgramEnvironment::projectionMatrix(_director, i) * modelView;
+                matrices[i] = director->getProjectionMatrix(i) * modelView;
             setUniformLocationWithMatrix4fv(
                 _builtInUniforms[UNIFORM_MULTIVIEW_MVP_MATRIX], matrices[0].m, kMultiViewCount);
         }
@@ -540,7 +552,7 @@ void GLProgram::setUniformsForBuiltins(const Mat4& modelView)
     }
 
     if (_flags.usesTime) {
-        const float time = GLProgramEnvironment::elapsedTime(_director);
+        const float time = static_cast<float>(director->getTotalFrames()) * director->getAnimationInterval();
         setUniformLocationWith4f(_builtInUniforms[UNIFORM_TIME], time / 10.0f, time, time * 2, time * 4);
         setUniformLocationWith4f(
             _builtInUniforms[UNIFORM_SIN_TIME], time / 8.0f, time / 4.0f, time / 2.0f, std::sin(time));

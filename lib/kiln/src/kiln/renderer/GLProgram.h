@@ -11,8 +11,6 @@
 
 namespace kiln {
 
-class Director;
-
 // An active attribute of a linked program.
 struct VertexAttrib {
     GLuint index = 0;
@@ -222,7 +220,6 @@ private:
         unsigned int bytes = 0;
     };
     std::unordered_map<GLint, CachedValue> _hashForUniforms;
-    Director* _director = nullptr;
     Flags _flags = {};
 };
 

@@ -1,6 +1,8 @@
 #include "kiln/renderer/GLStateCache.h"
 
+#include "kiln/base/Director.h"
 #include "kiln/renderer/GLApi.h"
+#include "kiln/renderer/Texture2D.h"
 
 namespace kiln::GL {
 
@@ -34,6 +36,15 @@ void deleteProgram(GLuint program)
 void bindTexture2D(GLuint textureId)
 {
     bindTexture2DN(0, textureId);
+}
+
+void bindTexture2D(Texture2D* texture)
+{
+    if (!texture)
+        return;
+    bindTexture2DN(0, texture->getName());
+    if (const GLuint alpha = texture->getAlphaTextureName())
+        bindTexture2DN(1, alpha);
 }
 
 void bindTexture2DN(GLuint textureUnit, GLuint textureId)
@@ -101,6 +112,8 @@ void bindVAO(GLuint /*vaoId*/) { }
 
 void invalidateStateCache()
 {
+    if (Director* director = Director::getInstanceIfExists())
+        director->resetMatrixStack();
     currentProgram = -1;
     for (GLint& bound : boundTextures)
         bound = -1;

@@ -1,14 +1,19 @@
 #include "kiln/renderer/GroupCommand.h"
 
+#include "kiln/base/Director.h"
 #include "kiln/renderer/GroupCommandManager.h"
+#include "kiln/renderer/Renderer.h"
 
 namespace kiln {
 
 namespace {
 
+// The director's renderer hands out the queue ids.
 GroupCommandManager* manager()
 {
-    return nullptr;
+    Director* director = Director::getInstance();
+    Renderer* renderer = director ? director->getRenderer() : nullptr;
+    return renderer ? renderer->getGroupCommandManager() : nullptr;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "kiln/renderer/RenderCommand.h"
 
+#include "kiln/renderer/Camera.h"
+
 namespace kiln {
 
 RenderCommand::RenderCommand() = default;
@@ -11,7 +13,8 @@ void RenderCommand::init(float globalOrder, const Mat4& modelViewTransform, uint
     _globalOrder = globalOrder;
     if (flags & FLAGS_RENDER_AS_3D) {
         _is3D = true;
-        (void)modelViewTransform;
+        if (const Camera* camera = Camera::getVisitingCamera())
+            _depth = camera->getDepthInView(modelViewTransform);
     } else {
         _is3D = false;
         _depth = 0.0f;

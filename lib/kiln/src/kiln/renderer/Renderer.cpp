@@ -1,6 +1,10 @@
 #include "kiln/renderer/Renderer.h"
 
+#include "kiln/2d/Scene.h"
+#include "kiln/base/Director.h"
 #include "kiln/base/Log.h"
+#include "kiln/renderer/BatchCommand.h"
+#include "kiln/renderer/Camera.h"
 #include "kiln/renderer/CustomCommand.h"
 #include "kiln/renderer/GLApi.h"
 #include "kiln/renderer/GLProgram.h"
@@ -167,6 +171,32 @@ void Renderer::setDepthTest(bool enable)
     _isDepthTestFor2D = enable;
 }
 
+bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
+{
+    Director* director = Director::getInstance();
+    Scene* scene = director->getRunningScene();
+    const Camera* camera = Camera::getVisitingCamera();
+    // Only the running scene's default camera culls.
+    if (!director->isCullingEnabled() || !scene || camera != scene->getDefaultCamera() || !camera)
+        return true;
+
+    Rect visibleRect(director->getVisibleOrigin(), director->getVisibleSize());
+    const float hx = size.width / 2;
+    const float hy = size.height / 2;
+    Vec3 centre(hx, hy, 0);
+    transform.transformPoint(&centre);
+    const Vec2 projected = camera->projectGL(centre);
+
+    const float* m = transform.m;
+    const float wshw = std::max(std::fabs(hx * m[0] + hy * m[4]), std::fabs(hx * m[0] - hy * m[4]));
+    const float wshh = std::max(std::fabs(hx * m[1] + hy * m[5]), std::fabs(hx * m[1] - hy * m[5]));
+    visibleRect.origin.x -= wshw;
+    visibleRect.origin.y -= wshh;
+    visibleRect.size.width += wshw * 2;
+    visibleRect.size.height += wshh * 2;
+    return visibleRect.containsPoint(projected);
+}
+
 void Renderer::render()
 {
     _isRendering = true;
@@ -267,6 +297,10 @@ void Renderer::processRenderCommand(RenderCommand* command)
     case RenderCommand::Type::CUSTOM_COMMAND:
         flush();
         static_cast<CustomCommand*>(command)->execute();
+        break;
+    case RenderCommand::Type::BATCH_COMMAND:
+        flush();
+        static_cast<BatchCommand*>(command)->execute();
         break;
     case RenderCommand::Type::GROUP_COMMAND: {
         flush();

@@ -55,7 +55,7 @@ private:
     void mapBuffers();
 
     uint16_t* _indices = nullptr;
-    uint32_t _VAOname = 0;
+    [[maybe_unused]] uint32_t _VAOname = 0; // vertex arrays are not used on this platform
     uint32_t _buffersVBO[2] = { 0, 0 };
     bool _dirty = false;
     int _totalQuads = 0;

@@ -9,6 +9,7 @@
 #include "kiln/renderer/TextureContext.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 
 namespace kiln {
@@ -17,6 +18,9 @@ namespace {
 
 std::atomic<uint32_t> gDefaultTextureName { 0 };
 std::atomic<int32_t> gRequestCounter { 0 };
+
+// Main-thread time one frame may spend uploading asynchronously loaded textures.
+constexpr std::chrono::milliseconds kUploadBudgetPerFrame { 4 };
 
 } // namespace
 
@@ -48,8 +52,10 @@ TextureCache::TextureCache() = default;
 TextureCache::~TextureCache()
 {
     waitForQuit();
-    if (_scheduler && _asyncRefCount > 0)
-        _scheduler->unschedule(KL_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this);
+    // Requests still outstanding leave the upload callback scheduled: take it back so
+    // that the scheduler never calls into a destroyed cache.
+    if (_scheduledOn && _asyncRefCount > 0)
+        _scheduledOn->unschedule(KL_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this);
     // Requests that never completed: each sits in _asyncStructQueue exactly once.
     for (AsyncStruct* request : _asyncStructQueue)
         delete request;
@@ -265,9 +271,10 @@ TextureCache::AsyncHandle TextureCache::addImageAsync(const std::string& path, c
         _loadingThread = std::make_unique<std::thread>(&TextureCache::loadImage, this);
     }
     if (_asyncRefCount == 0) {
-        if (Scheduler* s = scheduler())
-            s->schedule(KL_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this, 0, KL_REPEAT_FOREVER,
-                0, false);
+        _scheduledOn = scheduler();
+        if (_scheduledOn)
+            _scheduledOn->schedule(KL_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this, 0,
+                KL_REPEAT_FOREVER, 0, false);
     }
     ++_asyncRefCount;
     auto* request = new AsyncStruct();
@@ -327,7 +334,19 @@ void TextureCache::loadImage()
 
 void TextureCache::addImageAsyncCallBack(float)
 {
-    for (;;) {
+    // Uploads run on the main thread, so they are spread over frames: this frame takes
+    // the responses that were there when it started, and stops early once its upload
+    // budget is spent (always after at least one). The rest wait for the next frame, in
+    // order, so a burst of large pictures cannot stall the frame loop.
+    const auto start = std::chrono::steady_clock::now();
+    size_t pending;
+    {
+        std::lock_guard<std::mutex> lock(_responseMutex);
+        pending = _responseQueue.size();
+    }
+    for (bool first = true; pending > 0; --pending, first = false) {
+        if (!first && std::chrono::steady_clock::now() - start > kUploadBudgetPerFrame)
+            break;
         AsyncStruct* request = nullptr;
         {
             std::lock_guard<std::mutex> lock(_responseMutex);
@@ -363,9 +382,9 @@ void TextureCache::addImageAsyncCallBack(float)
         delete request;
         --_asyncRefCount;
     }
-    if (_asyncRefCount == 0) {
-        if (Scheduler* s = scheduler())
-            s->unschedule(KL_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this);
+    if (_asyncRefCount == 0 && _scheduledOn) {
+        _scheduledOn->unschedule(KL_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this);
+        _scheduledOn = nullptr;
     }
 }
 

@@ -106,6 +106,7 @@ private:
     int _asyncRefCount = 0;
     std::unordered_map<std::string, Texture2D*> _textures;
     Scheduler* _scheduler = nullptr;
+    Scheduler* _scheduledOn = nullptr; // where the upload callback is scheduled, if it is
 };
 
 } // namespace kiln

@@ -3,18 +3,54 @@
 #include "kiln/base/Configuration.h"
 #include "kiln/base/Director.h"
 
+#include <string>
+
 namespace kiln::texture_context {
+
+namespace {
+
+// Keys built once: the capability reads happen per decoded file and allocate nothing.
+bool capability(const std::string& key)
+{
+    return Configuration::getInstance()->getBool(key, false);
+}
+
+} // namespace
 
 int maxTextureSize()
 {
-    return static_cast<int>(Configuration::getInstance()->getNumber("gl.max_texture_size", 0));
+    static const std::string key = "gl.max_texture_size";
+    return static_cast<int>(Configuration::getInstance()->getNumber(key, 0));
+}
+
+bool supportsS3TC()
+{
+    static const std::string key = "gl.supports_S3TC";
+    return capability(key);
+}
+
+bool supportsATITC()
+{
+    static const std::string key = "gl.supports_ATITC";
+    return capability(key);
+}
+
+bool supportsPVRTC()
+{
+    static const std::string key = "gl.supports_PVRTC";
+    return capability(key);
+}
+
+bool supportsBGRA8888()
+{
+    static const std::string key = "gl.supports_BGRA8888";
+    return capability(key);
 }
 
 bool supportsAnyCompressedFormat()
 {
-    auto* config = Configuration::getInstance();
-    return config->getBool("gl.supports_PVRTC", false) || config->getBool("gl.supports_ETC1", false)
-        || config->getBool("gl.supports_S3TC", false) || config->getBool("gl.supports_ATITC", false);
+    static const std::string etc1 = "gl.supports_ETC1";
+    return supportsPVRTC() || capability(etc1) || supportsS3TC() || supportsATITC();
 }
 
 float contentScaleFactor()

@@ -20,6 +20,9 @@ public:
     float getAccumulated() const { return _accumulated; }
     void setPriority(int priority) { _priority = priority; }
     int getPriority() const { return _priority; }
+    // The paused flag handed to the scheduler when the object is registered.
+    void setPaused(bool paused) { _paused = paused; }
+    bool isPaused() const { return _paused; }
 
     // Called by the scheduler with the seconds since the last frame.
     void update(float delta);
@@ -29,6 +32,7 @@ private:
     float _interval = 0.0f;
     float _accumulated = 0.0f;
     int _priority = 0;
+    bool _paused = false;
 };
 
 } // namespace ostrel

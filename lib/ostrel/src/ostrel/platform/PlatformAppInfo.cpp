@@ -14,12 +14,22 @@ struct AppStrings {
     std::string version;
     std::string versionCode;
     std::string shortVersion;
-    bool filled = false;
 };
 
-AppStrings& appStrings()
+// Filled once for the process (thread-safe) from the version record.
+const AppStrings& appStrings()
 {
-    static AppStrings strings;
+    static const AppStrings strings = [] {
+        const AppVersionInfo version = readAppVersionInfo();
+        AppStrings filled;
+        filled.seedId = version.internalName;
+        filled.appId = version.internalName;
+        filled.internalName = version.internalName;
+        filled.version = version.productVersionCode;
+        filled.versionCode = version.productVersionCode;
+        filled.shortVersion = version.productVersionName;
+        return filled;
+    }();
     return strings;
 }
 
@@ -67,17 +77,7 @@ std::string userLocaleName()
 
 PlatformAppInfo::PlatformAppInfo()
 {
-    AppStrings& strings = appStrings();
-    if (strings.filled)
-        return;
-    const AppVersionInfo version = readAppVersionInfo();
-    strings.seedId = version.internalName;
-    strings.appId = version.internalName;
-    strings.internalName = version.internalName;
-    strings.version = version.productVersionCode;
-    strings.versionCode = version.productVersionCode;
-    strings.shortVersion = version.productVersionName;
-    strings.filled = true;
+    appStrings();
 }
 
 std::string PlatformAppInfo::getSeedId() const

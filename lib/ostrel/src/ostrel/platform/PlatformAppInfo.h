@@ -19,8 +19,9 @@ LocaleName parseLocaleName(const std::string& name);
 std::string userLocaleName();
 
 // Application facts from the build settings and the user's locale. The application
-// strings are process-wide and filled by the first construction. Language and
-// country are read again on each call while they are still empty. Takes no lock.
+// strings are process-wide, filled once (thread-safe) by the first construction.
+// Language and country are read again on each call while they are still empty, so
+// ask for them on the main thread.
 class PlatformAppInfo : public IAppInfo {
 public:
     PlatformAppInfo();

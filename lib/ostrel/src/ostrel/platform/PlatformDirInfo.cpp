@@ -11,12 +11,6 @@
 namespace ostrel {
 namespace {
 
-DirPaths& keptPaths()
-{
-    static DirPaths paths;
-    return paths;
-}
-
 std::optional<std::string> realEnv(const char* name)
 {
     const char* value = std::getenv(name);
@@ -107,25 +101,27 @@ std::string executableDir()
     return exe.parent_path().string();
 }
 
+namespace {
+
+// Computed once for the process (thread-safe); folders that must exist are created then.
+const DirPaths& keptPaths()
+{
+    static const DirPaths paths = [] {
+        DirPaths fresh = computeDirPaths(realEnv, executableDir(), readAppPublisherInfo());
+        for (const std::string* created : { &fresh.documents, &fresh.cache, &fresh.appData }) {
+            if (!created->empty())
+                ensureDirectory(*created);
+        }
+        return fresh;
+    }();
+    return paths;
+}
+
+} // namespace
+
 PlatformDirInfo::PlatformDirInfo()
 {
-    DirPaths& kept = keptPaths();
-    if (!kept.documents.empty() && !kept.resources.empty() && !kept.temp.empty() && !kept.cache.empty()
-        && !kept.appData.empty())
-        return;
-    const DirPaths fresh = computeDirPaths(realEnv, executableDir(), readAppPublisherInfo());
-    auto fill = [](std::string& slot, const std::string& value, bool create) {
-        if (!slot.empty())
-            return;
-        slot = value;
-        if (create && !slot.empty())
-            ensureDirectory(slot);
-    };
-    fill(kept.documents, fresh.documents, true);
-    fill(kept.resources, fresh.resources, false);
-    fill(kept.temp, fresh.temp, false);
-    fill(kept.cache, fresh.cache, true);
-    fill(kept.appData, fresh.appData, true);
+    keptPaths();
 }
 
 const std::string& PlatformDirInfo::getDocumentsDir() const
@@ -177,6 +173,11 @@ std::string cachePath()
 std::string appDataPath()
 {
     return getPlatformDirInfo().getAppDataDir();
+}
+
+std::string getWritablePath()
+{
+    return getPlatformDirInfo().getCacheDir();
 }
 
 } // namespace ostrel

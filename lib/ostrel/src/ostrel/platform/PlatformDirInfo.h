@@ -32,9 +32,9 @@ DirPaths computeDirPaths(
 // The folder of the running executable, without a trailing "/"; "" when unknown.
 std::string executableDir();
 
-// The application folders of this process, computed by the first construction (each
-// path only while it is empty) from the real environment; documents, cache and
-// application data are created when missing. Every instance shares the same paths.
+// The application folders of this process, computed once (thread-safe) by the first
+// construction from the real environment; documents, cache and application data are
+// created when missing. Every instance shares the same paths, which never change.
 class PlatformDirInfo : public IDirInfo {
 public:
     PlatformDirInfo();
@@ -51,5 +51,7 @@ std::string documentsPath();
 std::string resourcesPath();
 std::string cachePath();
 std::string appDataPath();
+// The folder the program writes its downloads and caches to: the cache folder.
+std::string getWritablePath();
 
 } // namespace ostrel

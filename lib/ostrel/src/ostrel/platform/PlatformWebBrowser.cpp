@@ -122,19 +122,16 @@ struct WebBrowserHost {
         }
     }
 
+    // Takes the page down, then reports the close. The report comes last and through a
+    // copy of the callback, so that an owner may destroy the browser from it.
     void closeHost(bool byUser)
     {
-        if (!window) {
-            // Only a pending creation can be left; cancel it.
-            destroyWindow();
-            return;
-        }
-        GtkWidget* closing = window;
-        window = nullptr;
-        if (onClose)
-            onClose(byUser);
-        window = closing;
+        const bool wasOpen = window != nullptr;
         destroyWindow();
+        if (wasOpen && onClose) {
+            const std::function<void(bool)> callback = onClose;
+            callback(byUser);
+        }
     }
 
     bool originAllowed(const std::string& origin) const
@@ -299,8 +296,10 @@ PlatformWebBrowser::PlatformWebBrowser(NetworkCheck networkCheck)
             _host->inputLocked = false;
             unblockInput();
         }
-        if (onClose)
-            onClose(byUser);
+        if (onClose) {
+            const std::function<void(bool)> callback = onClose;
+            callback(byUser);
+        }
     };
     _host->onReady = [this] {
         if (onReady)

@@ -2,6 +2,7 @@
 
 #include "ostrel/util/AttrDictionary.h"
 #include "ostrel/util/AttrList.h"
+#include "ostrel/util/AttrPool.h"
 #include "ostrel/util/AttrValue.h"
 
 #include <cmath>
@@ -12,12 +13,22 @@ namespace ostrel {
 
 Attr::~Attr() = default;
 
+void* Attr::operator new(std::size_t size)
+{
+    return detail::allocateAttrNode(size);
+}
+
+void Attr::operator delete(void* memory) noexcept
+{
+    detail::releaseAttrNode(memory);
+}
+
 void Attr::operator delete(Attr* attr, std::destroying_delete_t)
 {
     if (!attr || attr->_type == AttrType::Empty)
         return;
     attr->~Attr();
-    ::operator delete(attr);
+    detail::releaseAttrNode(attr);
 }
 
 AttrEmpty& Attr::sharedEmpty()

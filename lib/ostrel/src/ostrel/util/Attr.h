@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -60,8 +61,12 @@ public:
     bool operator==(const Attr& other) const;
     bool operator!=(const Attr& other) const { return !(*this == other); }
 
-    // Only attributes that are not of type 0 are destroyed and freed.
+    // Attribute nodes come from a small-block pool (AttrPool.h). Only attributes that
+    // are not of type 0 are destroyed and freed.
+    static void* operator new(std::size_t size);
     void operator delete(Attr* attr, std::destroying_delete_t);
+    // Frees the memory of a node whose constructor threw.
+    static void operator delete(void* memory) noexcept;
 
     // The shared objects: one each for the whole process, never freed.
     static AttrEmpty& sharedEmpty();

@@ -473,10 +473,6 @@ void AttrDictionary::adoptEntries(Entries&& entries)
     entries.clear();
 }
 
-} // namespace ostrel
-
-namespace ostrel {
-
 void AttrDictionary::takeEntries(Entries& out)
 {
     out.clear();

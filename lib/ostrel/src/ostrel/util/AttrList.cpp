@@ -431,10 +431,6 @@ std::vector<AttrValue*> AttrList::getValues() const
     return values;
 }
 
-} // namespace ostrel
-
-namespace ostrel {
-
 void AttrList::takeItems(Items& out)
 {
     out.clear();

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <deque>
 #include <iterator>
+#include <memory>
 
 namespace ostrel {
 namespace {
@@ -316,10 +317,15 @@ bool JsonAttrParser::parse(const char* text, size_t length, Attr& target)
     }
 
     TreeBuilder builder(memmem(text, length, "\\u0000", 6) != nullptr);
+    // Strings are decoded in place in a private copy of the text, which spares the
+    // reader a copy of every string and number.
+    std::unique_ptr<char[]> copy(new char[length + 1]);
+    std::memcpy(copy.get(), text, length);
+    copy[length] = '\0';
     rapidjson::Reader reader;
-    rapidjson::MemoryStream stream(text, length);
+    rapidjson::InsituStringStream stream(copy.get());
     const rapidjson::ParseResult result
-        = reader.Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, builder);
+        = reader.Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag>(stream, builder);
 
     if (result.IsError()) {
         const rapidjson::ParseErrorCode code = result.Code();

@@ -120,8 +120,16 @@ TEST(Petition, ScopedPetitionReassignment)
     EXPECT_FALSE(empty.isPending());
 }
 
-TEST(Petition, ShutdownPetition)
+TEST(Petition, ShutdownPetitionAndContinuations)
 {
+    int calls = 0;
+    const ostrel::PetitionCallback continuation([&] { ++calls; });
+    Petition live, gone;
+    gone.cancel();
+    continuation(live);
+    continuation(gone);
+    EXPECT_EQ(calls, 1);
+
     const Petition shutdown = ostrel::makeShutdownPetition();
     EXPECT_FALSE(shutdown.isPending());
     EXPECT_TRUE(shutdown.hasError());

@@ -2,6 +2,7 @@
 
 #include "ostrel/dispatch/PetitionData.h"
 
+#include <functional>
 #include <memory>
 
 namespace ostrel {
@@ -77,6 +78,25 @@ public:
     {
         return *this = static_cast<const Petition&>(petition);
     }
+};
+
+// Wraps a function without arguments; calling it with a petition runs the function only
+// while that petition is still pending (so a cancelled request's continuation is dropped).
+class PetitionCallback {
+public:
+    PetitionCallback() = default;
+    explicit PetitionCallback(std::function<void()> function_)
+        : function(std::move(function_))
+    {
+    }
+    void operator()(const Petition& petition) const
+    {
+        if (function && petition.isPending())
+            function();
+    }
+
+private:
+    std::function<void()> function;
 };
 
 // A finished petition carrying the error "Service shutdown" (domain "Service"); every

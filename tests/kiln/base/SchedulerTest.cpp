@@ -8,6 +8,8 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -212,6 +214,30 @@ TEST_F(SchedulerTest, UnscheduleAndPriorityChangeInsideAnUpdate)
     scheduler->update(0.1f);
     scheduler->update(0.1f);
     EXPECT_EQ(order, (std::vector<std::string> { "D", "C", "D", "C" }));
+}
+
+TEST_F(SchedulerTest, CallbackDestroyedDuringCleanupMayRescheduleAnother)
+{
+    struct Guard {
+        std::function<void()> onDestroy;
+        ~Guard() { onDestroy(); }
+    };
+    int bRuns = 0;
+    auto guard = std::make_shared<Guard>();
+    guard->onDestroy = [&] { scheduler->schedulePerFrame([&](float) { ++bRuns; }, &targetB, 0, false); };
+    scheduler->schedulePerFrame(
+        [this, guard](float) {
+            scheduler->unscheduleUpdate(&targetA);
+            scheduler->unscheduleUpdate(&targetB);
+        },
+        &targetA, 0, false);
+    guard.reset();
+    scheduler->schedulePerFrame([&](float) { ++bRuns; }, &targetB, 0, false);
+    // A's callback unschedules both; destroying it afterwards schedules B again.
+    scheduler->update(0.1f);
+    EXPECT_TRUE(scheduler->isUpdateScheduled(&targetB));
+    scheduler->update(0.1f);
+    EXPECT_EQ(bRuns, 1);
 }
 
 TEST_F(SchedulerTest, PauseAndResumeTarget)

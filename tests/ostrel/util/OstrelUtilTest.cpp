@@ -1,4 +1,5 @@
 // String, number, path and file helpers.
+#include "ostrel/util/AppDirectories.h"
 #include "ostrel/util/AttrDictionary.h"
 #include "ostrel/util/AttrValue.h"
 #include "ostrel/util/FileHooks.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -277,6 +279,29 @@ TEST(OstrelUtil, AtomicWritesKeepTheOldFileOnFailure)
     std::vector<std::string> left;
     listFiles(dir.path().string(), left, true);
     EXPECT_EQ(left, std::vector<std::string> { path }) << "no temporary file is left behind";
+}
+
+} // namespace
+
+namespace {
+
+TEST(OstrelUtil, AppFoldersFollowXdgAndCachesEmpty)
+{
+    const std::string data = std::getenv("XDG_DATA_HOME");
+    const std::string config = std::getenv("XDG_CONFIG_HOME");
+    const std::string cache = std::getenv("XDG_CACHE_HOME");
+    const AppDirectories folders = appDirectories();
+    EXPECT_EQ(folders.localData, data + "/Corvane/Global");
+    EXPECT_EQ(folders.roamingData, config + "/Corvane/Global");
+    EXPECT_EQ(folders.cache, cache + "/Corvane/Global");
+
+    brimvale::test::writeFile(folders.cache + "/bundle.zip", "x");
+    brimvale::test::writeFile(folders.cache + "/localization/en.json", "{}");
+    clearCaches();
+    std::vector<std::string> left;
+    listFiles(folders.cache, left, true);
+    EXPECT_TRUE(left.empty());
+    EXPECT_TRUE(isDirectory(folders.cache + "/localization")) << "folders stay, files go";
 }
 
 } // namespace

@@ -2,14 +2,13 @@
 
 #include "kiln/base/Director.h"
 #include "kiln/base/Log.h"
+#include "kiln/platform/FileUtils.h"
 #include "kiln/renderer/GLApi.h"
 #include "kiln/renderer/GLStateCache.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace kiln {
@@ -129,15 +128,11 @@ float random01()
     return static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
 }
 
-// The whole text of a shader file, or an empty string.
+// The whole text of a shader file found through the file utilities, or an empty string.
 std::string readShaderFile(const std::string& filename)
 {
-    std::ifstream in(filename, std::ios::binary);
-    if (!in)
-        return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    FileUtils* files = FileUtils::getInstance();
+    return files->getStringFromFile(files->fullPathForFilename(filename));
 }
 
 #ifndef NDEBUG

@@ -140,9 +140,8 @@ std::string GLProgramCache::getShaderMacrosForLight() const
     std::snprintf(text, sizeof(text),
         "#define MAX_DIRECTIONAL_LIGHT_NUM %d\n#define MAX_POINT_LIGHT_NUM %d\n#define MAX_SPOT_LIGHT_NUM "
         "%d\n",
-        static_cast<int>(configuration->getNumber("kiln.3d.max_dir_light_in_shader", 1)),
-        static_cast<int>(configuration->getNumber("kiln.3d.max_point_light_in_shader", 1)),
-        static_cast<int>(configuration->getNumber("kiln.3d.max_spot_light_in_shader", 1)));
+        configuration->getMaxSupportDirLightInShader(), configuration->getMaxSupportPointLightInShader(),
+        configuration->getMaxSupportSpotLightInShader());
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include "kiln/renderer/GLProgram.h"
 #include "kiln/renderer/GLProgramCache.h"
 #include "kiln/renderer/GLStateCache.h"
+#include "kiln/renderer/Texture2D.h"
 
 #include <cstring>
 
@@ -131,6 +132,16 @@ GLProgramState* GLProgramState::getOrCreateWithGLProgramName(
             return getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_ETC1AS_POSITION_TEXTURE_GRAY_NO_MVP);
     }
     return getOrCreateWithGLProgramName(key);
+}
+
+GLProgramState* GLProgramState::getOrCreateWithGLProgramName(const std::string& key, Texture2D* texture)
+{
+    bool separateAlpha = false;
+    if (texture) {
+        separateAlpha = GLProgram::isAlphaInRGB() ? texture->getPixelFormat() == Texture2D::PixelFormat::ETC
+                                                  : texture->getAlphaTextureName() != 0;
+    }
+    return getOrCreateWithGLProgramName(key, separateAlpha);
 }
 
 GLProgramState::GLProgramState()

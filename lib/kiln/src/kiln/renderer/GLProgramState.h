@@ -13,6 +13,7 @@ namespace kiln {
 
 class GLProgram;
 class Node;
+class Texture2D;
 struct Uniform;
 
 // The value of one user uniform of a program state. The value is a union: a value
@@ -72,6 +73,8 @@ public:
     // The key is first mapped to its separate-alpha ("#ShaderETC1AS...") program when
     // the texture keeps its alpha apart from its colour.
     static GLProgramState* getOrCreateWithGLProgramName(const std::string& key, bool textureHasSeparateAlpha);
+    // Separate alpha: in alpha-in-RGB mode an ETC texture, otherwise an alpha texture.
+    static GLProgramState* getOrCreateWithGLProgramName(const std::string& key, Texture2D* texture);
 
     bool init(GLProgram* program);
 

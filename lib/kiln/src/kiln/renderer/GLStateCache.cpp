@@ -2,6 +2,7 @@
 
 #include "kiln/base/Director.h"
 #include "kiln/renderer/GLApi.h"
+#include "kiln/renderer/Texture2D.h"
 
 namespace kiln::GL {
 
@@ -35,6 +36,15 @@ void deleteProgram(GLuint program)
 void bindTexture2D(GLuint textureId)
 {
     bindTexture2DN(0, textureId);
+}
+
+void bindTexture2D(Texture2D* texture)
+{
+    if (!texture)
+        return;
+    bindTexture2DN(0, texture->getName());
+    if (const GLuint alpha = texture->getAlphaTextureName())
+        bindTexture2DN(1, alpha);
 }
 
 void bindTexture2DN(GLuint textureUnit, GLuint textureId)

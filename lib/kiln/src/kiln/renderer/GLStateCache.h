@@ -10,6 +10,10 @@
 // It assumes it sees every change of the state it tracks: code that changes that state
 // with direct GL calls must call invalidateStateCache afterwards.
 // Main thread only (the thread that owns the GL context); no locks.
+namespace kiln {
+class Texture2D;
+}
+
 namespace kiln::GL {
 
 // Vertex attribute array bits; bit i stands for attribute location i.
@@ -28,6 +32,8 @@ void useProgram(GLuint program);
 void deleteProgram(GLuint program);
 
 void bindTexture2D(GLuint textureId);
+// The texture's name on unit 0 and, when it has one, its alpha texture on unit 1.
+void bindTexture2D(Texture2D* texture);
 void bindTexture2DN(GLuint textureUnit, GLuint textureId);
 void bindTextureN(GLuint textureUnit, GLuint textureId, GLuint textureType);
 void activeTexture(GLenum texture);

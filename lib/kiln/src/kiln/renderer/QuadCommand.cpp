@@ -1,5 +1,7 @@
 #include "kiln/renderer/QuadCommand.h"
 
+#include "kiln/renderer/Texture2D.h"
+
 #include <algorithm>
 
 namespace kiln {
@@ -38,6 +40,14 @@ void QuadCommand::init(float globalOrder, GLuint textureID, GLProgramState* glPr
     triangles.indices = sharedIndices;
     triangles.indexCount = quadCount * 6;
     TrianglesCommand::init(globalOrder, textureID, glProgramState, blendType, triangles, mv, flags);
+}
+
+void QuadCommand::init(float globalOrder, Texture2D* texture, GLProgramState* glProgramState,
+    BlendFunc blendType, V3F_C4B_T2F_Quad* quads, int quadCount, const Mat4& mv, uint32_t flags)
+{
+    init(globalOrder, texture ? texture->getName() : 0, glProgramState, blendType, quads, quadCount, mv,
+        flags);
+    _alphaTextureID = texture ? texture->getAlphaTextureName() : 0;
 }
 
 void QuadCommand::reIndex(int indices)

@@ -18,6 +18,9 @@ public:
     void init(float globalOrder, GLuint textureID, GLProgramState* glProgramState, BlendFunc blendType,
         V3F_C4B_T2F_Quad* quads, int quadCount, const Mat4& mv, uint32_t flags);
 
+    void init(float globalOrder, Texture2D* texture, GLProgramState* glProgramState, BlendFunc blendType,
+        V3F_C4B_T2F_Quad* quads, int quadCount, const Mat4& mv, uint32_t flags);
+
     // Capacity, in indices, of the shared index buffer (-1 before the first quad command).
     static int getSharedIndexCapacity();
 

@@ -3,6 +3,7 @@
 #include "kiln/2d/Scene.h"
 #include "kiln/base/Director.h"
 #include "kiln/base/Log.h"
+#include "kiln/renderer/BatchCommand.h"
 #include "kiln/renderer/Camera.h"
 #include "kiln/renderer/CustomCommand.h"
 #include "kiln/renderer/GLApi.h"
@@ -296,6 +297,10 @@ void Renderer::processRenderCommand(RenderCommand* command)
     case RenderCommand::Type::CUSTOM_COMMAND:
         flush();
         static_cast<CustomCommand*>(command)->execute();
+        break;
+    case RenderCommand::Type::BATCH_COMMAND:
+        flush();
+        static_cast<BatchCommand*>(command)->execute();
         break;
     case RenderCommand::Type::GROUP_COMMAND: {
         flush();

@@ -2,6 +2,7 @@
 
 #include "kiln/renderer/GLProgramState.h"
 #include "kiln/renderer/GLStateCache.h"
+#include "kiln/renderer/Texture2D.h"
 
 #include <xxhash.h>
 
@@ -28,6 +29,13 @@ void TrianglesCommand::init(float globalOrder, GLuint textureID, GLProgramState*
         _glProgramState = glProgramState;
         generateMaterialID();
     }
+}
+
+void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgramState* glProgramState,
+    BlendFunc blendType, const Triangles& triangles, const Mat4& mv, uint32_t flags)
+{
+    init(globalOrder, texture ? texture->getName() : 0, glProgramState, blendType, triangles, mv, flags);
+    _alphaTextureID = texture ? texture->getAlphaTextureName() : 0;
 }
 
 // The program state enters the hash through its 32-bit serial number: equal exactly

@@ -12,6 +12,7 @@
 namespace kiln {
 
 class GLProgramState;
+class Texture2D;
 
 // Textured triangles. The renderer copies commands with equal material ids (texture,
 // blend factors and program state) into one staging area and draws each run of them
@@ -32,6 +33,10 @@ public:
     // The index count is rounded down to whole triangles. The material id is only
     // recomputed when the texture, the blend factors or the program state change.
     void init(float globalOrder, GLuint textureID, GLProgramState* glProgramState, BlendFunc blendType,
+        const Triangles& triangles, const Mat4& mv, uint32_t flags);
+
+    // The texture's name, and its alpha texture (bound on unit 1) when it has one.
+    void init(float globalOrder, Texture2D* texture, GLProgramState* glProgramState, BlendFunc blendType,
         const Triangles& triangles, const Mat4& mv, uint32_t flags);
 
     // Binds the texture(s), sets the blend factors and applies the program state with

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ostrel/service/Service.h"
+
 #include <functional>
 #include <memory>
 
@@ -15,7 +17,8 @@ class UserManager;
 // "ostrel_login_storage_migration_completed" in the main storage (the key's presence
 // counts, not its value). It keeps its own copies of the id and of the token (the
 // token protected). Launch code, main thread.
-class CorvaneLoginStorageMigration : public std::enable_shared_from_this<CorvaneLoginStorageMigration> {
+class CorvaneLoginStorageMigration : public BaseService<CorvaneLoginStorageMigration>,
+                                     public std::enable_shared_from_this<CorvaneLoginStorageMigration> {
 public:
     virtual ~CorvaneLoginStorageMigration() = default;
 

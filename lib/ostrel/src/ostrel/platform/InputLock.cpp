@@ -1,5 +1,8 @@
 #include "ostrel/platform/InputLock.h"
 
+#include "kiln/base/Director.h"
+#include "kiln/base/EventDispatcher.h"
+
 namespace ostrel {
 namespace {
 
@@ -14,13 +17,25 @@ InputLockState& state()
     return lock;
 }
 
+// Switches dispatch through the installed handler, or the director's event dispatcher.
+void switchInput(bool enabled)
+{
+    InputLockState& lock = state();
+    if (lock.handler) {
+        lock.handler(enabled);
+        return;
+    }
+    kiln::Director* director = kiln::Director::getInstanceIfExists();
+    if (kiln::EventDispatcher* dispatcher = director ? director->getEventDispatcher() : nullptr)
+        dispatcher->setEnabled(enabled);
+}
+
 } // namespace
 
 void blockInput()
 {
-    InputLockState& lock = state();
-    if (++lock.count == 1 && lock.handler)
-        lock.handler(false);
+    if (++state().count == 1)
+        switchInput(false);
 }
 
 void unblockInput()
@@ -28,8 +43,8 @@ void unblockInput()
     InputLockState& lock = state();
     if (lock.count == 0)
         return;
-    if (--lock.count == 0 && lock.handler)
-        lock.handler(true);
+    if (--lock.count == 0)
+        switchInput(true);
 }
 
 int inputLockCount()

@@ -1,5 +1,8 @@
 #include "ostrel/platform/OpenGLQueries.h"
 
+#include "kiln/base/Director.h"
+#include "kiln/platform/GLView.h"
+
 #include <GLFW/glfw3.h>
 
 #include <map>
@@ -60,6 +63,13 @@ std::string getOpenGLString(unsigned int name)
 
 std::pair<int, int> getGLViewFrameSize()
 {
+    if (kiln::Director* director = kiln::Director::getInstanceIfExists()) {
+        if (kiln::GLView* view = director->getOpenGLView()) {
+            const kiln::Size& size = view->getFrameSize();
+            return { static_cast<int>(size.width), static_cast<int>(size.height) };
+        }
+    }
+    // Before the engine has a view (tools, tests): the window whose context is current.
     GLFWwindow* window = glfwGetCurrentContext();
     if (!window)
         return { 0, 0 };

@@ -16,7 +16,9 @@ bool hasCurrentGLContext();
 // the context only.
 std::string getOpenGLString(unsigned int name);
 
-// The framebuffer size of the window whose context is current; (0, 0) without one.
+// The frame size of the director's OpenGL view, each truncated to an int; without a
+// view, the framebuffer size of the window whose context is current; (0, 0) without
+// either.
 std::pair<int, int> getGLViewFrameSize();
 
 } // namespace ostrel

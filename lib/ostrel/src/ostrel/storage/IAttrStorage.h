@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ostrel/service/Service.h"
+
 #include <memory>
 #include <string>
 
@@ -9,8 +11,8 @@ class Attr;
 
 // A persistent key-value store of attribute trees. Every operation answers whether it
 // succeeded and keeps the reason of the last failure for getError; nothing throws.
-// Held by std::shared_ptr.
-class IAttrStorage : public std::enable_shared_from_this<IAttrStorage> {
+// Held by std::shared_ptr and handed out as a framework service.
+class IAttrStorage : public BaseService<IAttrStorage>, public std::enable_shared_from_this<IAttrStorage> {
 public:
     virtual ~IAttrStorage() = default;
 

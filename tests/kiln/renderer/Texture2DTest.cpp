@@ -2,7 +2,9 @@
 #include "kiln/renderer/Texture2D.h"
 #include "../platform/TestImages.h"
 #include "kiln/base/Configuration.h"
+#include "kiln/base/Director.h"
 #include "kiln/platform/Image.h"
+#include "kiln/platform/NinePatchImageParser.h"
 #include "kiln/renderer/GLApi.h"
 #include "support/GlTestContext.h"
 
@@ -281,6 +283,32 @@ TEST_F(Texture2DTest, DescriptionAndMemoryFigures)
     auto* empty = new Texture2D();
     EXPECT_FALSE(empty->updateWithData(red, 0, 0, 1, 1));
     empty->release();
+}
+
+TEST_F(Texture2DTest, ContentScaleFactorTurnsPixelsIntoPoints)
+{
+    kiln::Director::getInstance()->setContentScaleFactor(2.0f);
+    const uint8_t pixels[4 * 2 * 4] = {};
+    auto* texture = new Texture2D();
+    ASSERT_TRUE(texture->initWithData(pixels, sizeof(pixels), PF::RGBA8888, 4, 2, kiln::Size(4, 2)));
+    EXPECT_EQ(texture->getContentSize(), kiln::Size(2, 1));
+    texture->release();
+
+    // Nine-patch insets of (4, 6, 10, 12) pixels are (2, 3, 5, 6) points.
+    std::vector<uint8_t> rgba(20 * 20 * 4, 0);
+    for (int x = 4; x < 14; ++x)
+        rgba[x * 4 + 3] = 255;
+    for (int y = 6; y < 18; ++y)
+        rgba[y * 20 * 4 + 3] = 255;
+    Image* image = decode(kiln_test::encodePng(20, 20, PNG_COLOR_TYPE_RGB_ALPHA, rgba));
+    kiln::NinePatchImageParser parser(image, kiln::Rect(0, 0, 20, 20), false);
+    const kiln::Rect insets = parser.parseCapInset();
+    EXPECT_EQ(insets.origin.x, 2);
+    EXPECT_EQ(insets.origin.y, 3);
+    EXPECT_EQ(insets.size.width, 5);
+    EXPECT_EQ(insets.size.height, 6);
+    image->release();
+    kiln::Director::destroyInstance();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // kiln::TextureAtlas: quad bookkeeping, the index pattern, and the GL calls of a draw.
 #include "kiln/renderer/TextureAtlas.h"
+#include "kiln/base/Director.h"
 #include "kiln/renderer/GLApi.h"
+#include "kiln/renderer/Renderer.h"
 #include "support/GlTestContext.h"
 
 #include <GL/glew.h>
@@ -94,9 +96,13 @@ TEST_F(TextureAtlasTest, DrawUploadsOnlyWhenDirty)
     }
     DrawRecorder recorder;
     kiln::GLCallCounter counter;
+    kiln::Renderer* renderer = kiln::Director::getInstance()->getRenderer();
+    renderer->clearDrawStats();
     atlas->drawNumberOfQuads(3, 2);
     EXPECT_EQ(DrawRecorder::count, 18);
     EXPECT_EQ(DrawRecorder::offset, 24u);
+    EXPECT_EQ(renderer->getDrawnBatches(), 1u);
+    EXPECT_EQ(renderer->getDrawnVertices(), 18u);
     EXPECT_EQ(counter.count(kiln::GLCall::bufferSubData), 1u);
     EXPECT_EQ(counter.count(kiln::GLCall::drawElements), 1u);
     EXPECT_FALSE(atlas->isDirty());
@@ -115,6 +121,7 @@ TEST_F(TextureAtlasTest, DrawUploadsOnlyWhenDirty)
     atlas->drawNumberOfQuads(0, 0);
     EXPECT_EQ(counter.total(), 0u);
     atlas->release();
+    kiln::Director::destroyInstance();
 }
 
 } // namespace

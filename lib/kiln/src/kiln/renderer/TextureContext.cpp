@@ -2,6 +2,7 @@
 
 #include "kiln/base/Configuration.h"
 #include "kiln/base/Director.h"
+#include "kiln/renderer/Renderer.h"
 
 #include <string>
 
@@ -55,14 +56,24 @@ bool supportsAnyCompressedFormat()
 
 float contentScaleFactor()
 {
-    return 1.0f;
+    Director* director = Director::getInstanceIfExists();
+    const float scale = director ? director->getContentScaleFactor() : 1.0f;
+    return scale > 0.0f ? scale : 1.0f;
 }
 
-void addDrawStats(size_t, size_t) { }
+void addDrawStats(size_t batches, size_t vertices)
+{
+    Director* director = Director::getInstanceIfExists();
+    if (Renderer* renderer = director ? director->getRenderer() : nullptr) {
+        renderer->addDrawnBatches(batches);
+        renderer->addDrawnVertices(vertices);
+    }
+}
 
 Scheduler* scheduler()
 {
-    return nullptr;
+    Director* director = Director::getInstanceIfExists();
+    return director ? director->getScheduler() : nullptr;
 }
 
 } // namespace kiln::texture_context

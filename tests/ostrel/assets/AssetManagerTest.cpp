@@ -1,8 +1,10 @@
 #include "ostrel/assets/AssetManager.h"
+#include "ostrel/assets/BundleRegistry.h"
 #include "ostrel/dispatch/Dispatcher.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <minizip/zip.h>
 
 #include <filesystem>
 #include <string>
@@ -166,4 +168,78 @@ TEST_F(AssetManager, AddressesWithoutAFileNameFailWithoutARequest)
     workDispatcher->update();
     client->answer(200, "P");
     EXPECT_TRUE(fs::exists(local("pack.png")));
+}
+
+namespace {
+
+// A real archive written with minizip's writer.
+std::string makeZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    zipFile zip = zipOpen(path.string().c_str(), APPEND_STATUS_CREATE);
+    EXPECT_NE(zip, nullptr);
+    for (const auto& [name, bytes] : entries) {
+        zip_fileinfo info {};
+        EXPECT_EQ(
+            zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6),
+            ZIP_OK);
+        EXPECT_EQ(zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())), ZIP_OK);
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+    return brimvale::test::readFile(path);
+}
+
+} // namespace
+
+TEST(BundleRegistry, MountsVerifiedBundlesAndReadsEntries)
+{
+    TempDir dir;
+    ostrel::BundleRegistry registry;
+    const std::string good = dir.file("good.zip");
+    const std::string payload(10000, 'q');
+    makeZip(good, { { "dragons/red.png", payload }, { "ui/icon.png", "icon" } });
+    EXPECT_EQ(registry.mount(good), ostrel::BundleRegistry::Mounted);
+    EXPECT_EQ(registry.mount(good), ostrel::BundleRegistry::Mounted);
+    EXPECT_TRUE(registry.containsEntry("ui/icon.png"));
+    EXPECT_EQ(registry.readEntry("dragons/red.png"), payload);
+    EXPECT_EQ(registry.entriesOf(good), (std::vector<std::string> { "dragons/red.png", "ui/icon.png" }));
+    EXPECT_EQ(registry.readEntry("missing.png"), std::nullopt);
+
+    // A flipped byte in the compressed data fails the CRC; a cut copy cannot be listed.
+    std::string bytes = brimvale::test::readFile(good);
+    const std::string corrupt = dir.file("corrupt.zip");
+    bytes[60] = static_cast<char>(bytes[60] ^ 0x55);
+    writeFile(corrupt, bytes);
+    EXPECT_EQ(registry.mount(corrupt), ostrel::BundleRegistry::Broken);
+    const std::string cut = dir.file("cut.zip");
+    writeFile(cut, brimvale::test::readFile(good).substr(0, 100));
+    EXPECT_EQ(registry.mount(cut), ostrel::BundleRegistry::Broken);
+    EXPECT_EQ(registry.mount(dir.file("plain.png")), ostrel::BundleRegistry::NotABundle);
+
+    registry.unmount(good);
+    EXPECT_FALSE(registry.containsEntry("ui/icon.png"));
+    EXPECT_FALSE(registry.isMounted(good));
+}
+
+TEST_F(AssetManager, BrokenBundlesAreDeletedAndFetchedAgain)
+{
+    ostrel::BundleRegistry::instance();
+    TempDir source;
+    const std::string good = makeZip(source.path() / "pack.zip", { { "a.txt", std::string(5000, 'a') } });
+    std::string broken = good;
+    broken[50] = static_cast<char>(broken[50] ^ 0x55);
+
+    // A broken file already present is not used: it is deleted and downloaded.
+    writeFile(local("pack.zip"), broken);
+    fetch("http://127.0.0.1/b/pack.zip");
+    EXPECT_FALSE(fs::exists(local("pack.zip")));
+    workDispatcher->update();
+    // A broken download is deleted and counts as a failed attempt.
+    client->answer(200, broken);
+    EXPECT_FALSE(fs::exists(local("pack.zip")));
+    workDispatcher->update();
+    client->answer(200, good);
+    EXPECT_EQ(results, std::vector<std::string> { "ok " + local("pack.zip") });
+    EXPECT_TRUE(ostrel::BundleRegistry::instance()->containsEntry("a.txt"));
+    EXPECT_EQ(client->seen.size(), 2u);
 }

@@ -54,7 +54,15 @@ std::string AssetManager::fileNameOf(const std::string& address)
 bool AssetManager::isAvailable(const std::string& path)
 {
     std::error_code error;
-    return !path.empty() && fs::is_regular_file(path, error);
+    if (path.empty() || !fs::is_regular_file(path, error))
+        return false;
+    // A bundle is usable only once it mounts; a broken one is deleted so that it is
+    // fetched again.
+    if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".zip") == 0 && !bundleIndex().offer(path)) {
+        removeAsset(path);
+        return false;
+    }
+    return true;
 }
 
 bool AssetManager::removeAsset(const std::string& path)

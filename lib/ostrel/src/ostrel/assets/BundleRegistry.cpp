@@ -56,8 +56,9 @@ bool BundleRegistry::verifyArchive(const std::string& path, std::vector<std::str
             intact = false;
             break;
         }
-        if (entries)
-            entries->emplace_back(name);
+        const std::string entryName(name);
+        if (entries && !entryName.empty() && entryName.back() != '/')
+            entries->push_back(entryName);
         intact = readCurrentEntry(archive, nullptr);
         step = unzGoToNextFile(archive);
     }

@@ -1,4 +1,5 @@
 #include "ostrel/assets/AssetAgingCacheManager.h"
+#include "ostrel/assets/AssetPathFormatter.h"
 #include "ostrel/util/IUserDefaults.h"
 #include "support/TempDir.h"
 
@@ -123,4 +124,15 @@ TEST(AgingCache, RefusesUnsafeCleaning)
         EXPECT_EQ(outside.cache->getPurged(), 0) << watched;
     }
     EXPECT_TRUE(fs::exists(elsewhere.path() / "old.png"));
+}
+
+TEST(AssetPathFormatter, JoinsNonEmptySuffixesInOrder)
+{
+    ostrel::AssetPathFormatter formatter;
+    EXPECT_EQ(formatter.format("dragon"), "dragon");
+    formatter.setSuffixes("hd", "", "v2");
+    EXPECT_EQ(formatter.format("dragon"), "dragon_hd_v2");
+    formatter.setSuffixes("a", "b", "c");
+    EXPECT_EQ(formatter.format("x"), "x_a_b_c");
+    EXPECT_EQ(formatter.baseName("x"), "x");
 }

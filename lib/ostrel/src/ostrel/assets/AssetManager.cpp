@@ -1,0 +1,319 @@
+#include "ostrel/assets/AssetManager.h"
+
+#include "ostrel/util/AppDirectories.h"
+#include "ostrel/util/FileHooks.h"
+#include "ostrel/util/Log.h"
+#include "ostrel/util/PathUtils.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace ostrel {
+
+AssetManager::AssetManager()
+    : mainThread(std::this_thread::get_id())
+{
+}
+
+AssetManager::~AssetManager()
+{
+    shutdown();
+}
+
+void AssetManager::setup(std::shared_ptr<IHttpClient> client_, unsigned maxParallel_, int maxAttempts_,
+    std::shared_ptr<IDispatcher> mainDispatcher_, std::shared_ptr<IDispatcher> workDispatcher_,
+    FailureObserver failureObserver_, std::string referer_, std::string downloadDirectory_)
+{
+    client = std::move(client_);
+    maxParallel = maxParallel_;
+    maxAttempts = maxAttempts_ < 1 ? 1 : maxAttempts_;
+    mainDispatcher = std::move(mainDispatcher_);
+    workDispatcher = std::move(workDispatcher_);
+    failureObserver = std::move(failureObserver_);
+    referer = std::move(referer_);
+    downloadDirectory
+        = downloadDirectory_.empty() ? appDirectories().localData : std::move(downloadDirectory_);
+    if (!downloadDirectory.empty() && downloadDirectory.back() != '/')
+        downloadDirectory += '/';
+    std::error_code ignored;
+    fs::create_directories(downloadDirectory, ignored);
+}
+
+std::string AssetManager::fileNameOf(const std::string& address)
+{
+    std::string path = address.substr(0, address.find_first_of("?#"));
+    const size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name == "." || name == "..")
+        return std::string();
+    return name;
+}
+
+bool AssetManager::isAvailable(const std::string& path)
+{
+    std::error_code error;
+    if (path.empty() || !fs::is_regular_file(path, error))
+        return false;
+    // A bundle is usable only once it mounts; a broken one is deleted so that it is
+    // fetched again.
+    if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".zip") == 0 && !bundleIndex().offer(path)) {
+        removeAsset(path);
+        return false;
+    }
+    return true;
+}
+
+bool AssetManager::removeAsset(const std::string& path)
+{
+    bundleIndex().unmount(path);
+    fileLookupCache().forget(path);
+    std::error_code error;
+    return fs::remove(path, error);
+}
+
+Petition AssetManager::download(const std::string& address, SuccessCallback onSuccess,
+    FailureCallback onFailure, int priority, bool forceDownload, bool callbackOnMainThread)
+{
+    if (isShutdown())
+        return makeShutdownPetition();
+    Petition petition = requests.create();
+    auto request = std::make_shared<AssetPetition>();
+    request->address = address;
+    request->fileName = fileNameOf(address);
+    request->onSuccess = std::move(onSuccess);
+    request->onFailure = std::move(onFailure);
+    request->priority = priority;
+    request->petition = petition;
+    request->callbackOnMainThread = callbackOnMainThread;
+
+    if (request->fileName.empty()) {
+        // Nothing to name the file after (an empty address, or one ending in "/", "." or
+        // ".."): fail without a request rather than write outside the folder.
+        finish(request, false, {});
+        return petition;
+    }
+    const std::string path = localPathOf(request->fileName);
+    bool available = isAvailable(path);
+    if (forceDownload && available) {
+        removeAsset(path);
+        available = false;
+    }
+    if (available) {
+        finish(request, true, path);
+        return petition;
+    }
+    enqueue(request);
+    pump();
+    return petition;
+}
+
+void AssetManager::enqueue(const Request& request)
+{
+    std::lock_guard<std::mutex> lock(queueMutex);
+    auto position = pending.begin();
+    while (position != pending.end() && (*position)->priority > request->priority)
+        ++position;
+    pending.insert(position, request);
+}
+
+void AssetManager::pump()
+{
+    if (isShutdown() || !workDispatcher)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        if (paused)
+            return;
+    }
+    if (runningCount() >= maxParallel)
+        return;
+    std::weak_ptr<AssetManager> weak = weak_from_this();
+    workDispatcher->dispatch([weak] {
+        if (auto self = weak.lock())
+            self->processQueue();
+    });
+}
+
+void AssetManager::processQueue()
+{
+    if (isShutdown())
+        return;
+    std::vector<Request> present;
+    std::vector<Request> starting;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        if (paused)
+            return;
+        for (auto it = pending.begin(); it != pending.end();) {
+            const Request& request = *it;
+            if (!request->petition.isPending()) {
+                it = pending.erase(it);
+            } else if (isAvailable(localPathOf(request->fileName))) {
+                present.push_back(request);
+                it = pending.erase(it);
+            } else if (reserve(request)) {
+                starting.push_back(request);
+                it = pending.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // Sent outside the queue lock: a client may answer at once, and the answer can
+    // queue a retry.
+    for (const auto& request : starting)
+        send(request);
+    for (const auto& request : present)
+        finish(request, true, localPathOf(request->fileName));
+}
+
+bool AssetManager::reserve(const Request& request)
+{
+    std::lock_guard<std::mutex> lock(runningMutex);
+    if (running.size() >= maxParallel || running.count(request->fileName))
+        return false;
+    running[request->fileName] = request;
+    return true;
+}
+
+void AssetManager::send(const Request& request)
+{
+    HttpRequest http(request->address, HttpRequest::GET);
+    http.setTimeout(requestTimeout);
+    if (!referer.empty())
+        http.addHeader("Referer", referer);
+    std::weak_ptr<AssetManager> weak = weak_from_this();
+    Petition transfer
+        = client->request(http, [weak, request](const HttpResponse& response, Petition& transferPetition) {
+              if (auto self = weak.lock())
+                  self->onResponse(request, response, transferPetition);
+          });
+    (void)transfer;
+}
+
+void AssetManager::onResponse(const Request& request, const HttpResponse& response, Petition& transfer)
+{
+    const std::string path = localPathOf(request->fileName);
+    bool stored = false;
+    if (!transfer.isCancelled() && !response.hasError() && response.getBody().getSize() > 0)
+        stored = writeDownloadedFile(response.getBody().getBytes(), response.getBody().getSize(), path);
+
+    if (!request->petition.isPending()) {
+        removeRunning(request);
+        pump();
+        return;
+    }
+    if (!stored) {
+        request->attempts += 1;
+        if (request->attempts < maxAttempts) {
+            removeRunning(request);
+            enqueue(request);
+            pump();
+            return;
+        }
+        bool report = false;
+        if (!response.isTransient()) {
+            std::lock_guard<std::mutex> lock(queueMutex);
+            report = failedAddresses.insert(request->address).second;
+        }
+        if (report && failureObserver)
+            failureObserver(response.getStatus(), request->address);
+        OSTREL_LOG_WARNING("Asset %s failed after %d attempts (status %d)", request->fileName.c_str(),
+            request->attempts, response.getStatus());
+    }
+    finish(request, stored, path);
+}
+
+void AssetManager::finish(const Request& request, bool success, const std::string& path)
+{
+    std::weak_ptr<AssetManager> weak = weak_from_this();
+    deliver(request->callbackOnMainThread, [request, success, path] {
+        Petition petition = request->petition;
+        if (!petition.isPending())
+            return;
+        petition.finish();
+        if (success) {
+            if (request->onSuccess)
+                request->onSuccess(petition, path);
+        } else if (request->onFailure) {
+            request->onFailure(petition);
+        }
+    });
+    removeRunning(request);
+    pump();
+}
+
+void AssetManager::deliver(bool onMainThread, std::function<void()> completion)
+{
+    if (!onMainThread || std::this_thread::get_id() == mainThread || !mainDispatcher) {
+        completion();
+        return;
+    }
+    mainDispatcher->dispatch(std::move(completion));
+}
+
+void AssetManager::removeRunning(const Request& request)
+{
+    std::lock_guard<std::mutex> lock(runningMutex);
+    const auto found = running.find(request->fileName);
+    if (found != running.end() && found->second == request)
+        running.erase(found);
+}
+
+size_t AssetManager::runningCount()
+{
+    std::lock_guard<std::mutex> lock(runningMutex);
+    return running.size();
+}
+
+size_t AssetManager::pendingCount()
+{
+    std::lock_guard<std::mutex> lock(queueMutex);
+    return pending.size();
+}
+
+void AssetManager::pause()
+{
+    std::lock_guard<std::mutex> lock(queueMutex);
+    paused = true;
+}
+
+void AssetManager::resume()
+{
+    bool wasPaused = false;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        wasPaused = paused;
+        paused = false;
+    }
+    if (wasPaused)
+        pump();
+}
+
+bool AssetManager::isPaused()
+{
+    std::lock_guard<std::mutex> lock(queueMutex);
+    return paused;
+}
+
+void AssetManager::cancelAll()
+{
+    if (client)
+        client->cancelAll();
+    requests.cancelAll(false);
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        pending.clear();
+    }
+    std::lock_guard<std::mutex> lock(runningMutex);
+    running.clear();
+}
+
+void AssetManager::onShutdown()
+{
+    cancelAll();
+}
+
+} // namespace ostrel

@@ -1,0 +1,138 @@
+#include "ostrel/assets/AssetAgingCacheManager.h"
+#include "ostrel/assets/AssetPathFormatter.h"
+#include "ostrel/util/IUserDefaults.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using brimvale::test::TempDir;
+using brimvale::test::writeFile;
+using Cache = ostrel::AssetAgingCacheManager;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rig {
+    TempDir root;
+    std::string data = root.file("data");
+    int64_t now = 1000;
+    std::shared_ptr<ostrel::MemoryUserDefaults> defaults = std::make_shared<ostrel::MemoryUserDefaults>();
+    std::shared_ptr<Cache> cache;
+
+    explicit Rig(std::string watched = {})
+    {
+        fs::create_directories(data);
+        cache = std::make_shared<Cache>(
+            nullptr, defaults, std::vector<std::string> { watched.empty() ? data : watched },
+            [this] { return now; }, std::vector<std::string> { root.path().string() });
+    }
+    bool exists(const std::string& name) const { return fs::exists(fs::path(data) / name); }
+};
+
+Cache::Configuration config(const std::string& keepPattern)
+{
+    Cache::Configuration c;
+    c.enabled = true;
+    c.maxAge = 100;
+    c.cleanInterval = 0;
+    c.keepPattern = keepPattern;
+    return c;
+}
+
+} // namespace
+
+TEST(AgingCache, CleanRules)
+{
+    Rig rig;
+    for (const char* name : { "old.png", "recent.png", "keep_dragon.png", "sub/old2.png" })
+        writeFile(fs::path(rig.data) / name, "x");
+    writeFile(fs::path(rig.data) / "agingCache.json",
+        R"({"old.png": 500, "old2.png": 10, "keep_dragon.png": 100, "recent.png": 950, "ghost.png": 1})");
+    rig.cache->configure(config("^keep_"));
+    const auto times = rig.cache->getLastUse();
+    EXPECT_EQ(times.at("old.png"), 500);
+    EXPECT_EQ(times.at("recent.png"), 950);
+    EXPECT_EQ(times.count("ghost.png"), 0u);
+
+    // The previous start was at 1000; files unused since 900 go.
+    rig.defaults->setInt64(Cache::kLastExecutionKey, 1000);
+    rig.now = 1100;
+    EXPECT_TRUE(rig.cache->checkClean());
+    EXPECT_FALSE(rig.exists("old.png"));
+    EXPECT_FALSE(rig.exists("sub/old2.png"));
+    EXPECT_TRUE(rig.exists("recent.png"));
+    EXPECT_TRUE(rig.exists("keep_dragon.png"));
+    EXPECT_TRUE(rig.exists("agingCache.json"));
+    EXPECT_EQ(rig.cache->getPurged(), 2);
+    EXPECT_EQ(rig.defaults->getInt64(Cache::kLastExecutionKey, 0), 1100);
+
+    // Interval 0 cleans on every later start.
+    EXPECT_FALSE(rig.cache->checkClean());
+    rig.now = 1300;
+    EXPECT_TRUE(rig.cache->checkClean());
+    EXPECT_FALSE(rig.exists("recent.png"));
+    EXPECT_TRUE(rig.exists("keep_dragon.png"));
+}
+
+TEST(AgingCache, SavedTimesAreRestoredAndBadSavesIgnored)
+{
+    Rig rig;
+    writeFile(fs::path(rig.data) / "a.png", "x");
+    rig.cache->configure(config(""));
+    rig.now = 1234;
+    rig.cache->touch("a.png");
+    ASSERT_TRUE(rig.cache->save());
+
+    auto again = std::make_shared<Cache>(
+        nullptr, rig.defaults, std::vector<std::string> { rig.data }, [] { return int64_t { 5000 }; },
+        std::vector<std::string> { rig.root.path().string() });
+    again->configure(config(""));
+    EXPECT_EQ(again->getLastUse().at("a.png"), 1234);
+
+    writeFile(fs::path(rig.data) / "agingCache.json", "{not json");
+    again->configure(config(""));
+    EXPECT_EQ(again->getLastUse().at("a.png"), 5000);
+}
+
+TEST(AgingCache, RefusesUnsafeCleaning)
+{
+    // An invalid keep pattern deletes nothing.
+    Rig bad;
+    writeFile(fs::path(bad.data) / "old.png", "x");
+    writeFile(fs::path(bad.data) / "agingCache.json", R"({"old.png": 1})");
+    bad.cache->configure(config("(["));
+    bad.defaults->setInt64(Cache::kLastExecutionKey, 1000);
+    bad.now = 2000;
+    bad.cache->checkClean();
+    EXPECT_TRUE(bad.exists("old.png"));
+
+    // A folder outside the application's folders, or a relative one, is never cleaned.
+    TempDir elsewhere;
+    writeFile(elsewhere.path() / "old.png", "x");
+    writeFile(elsewhere.path() / "agingCache.json", R"({"old.png": 1})");
+    for (const std::string& watched : { elsewhere.path().string(), std::string("relative/folder") }) {
+        Rig outside(watched);
+        outside.cache->configure(config(""));
+        outside.defaults->setInt64(Cache::kLastExecutionKey, 1000);
+        outside.now = 2000;
+        outside.cache->checkClean();
+        EXPECT_EQ(outside.cache->getPurged(), 0) << watched;
+    }
+    EXPECT_TRUE(fs::exists(elsewhere.path() / "old.png"));
+}
+
+TEST(AssetPathFormatter, JoinsNonEmptySuffixesInOrder)
+{
+    ostrel::AssetPathFormatter formatter;
+    EXPECT_EQ(formatter.format("dragon"), "dragon");
+    formatter.setSuffixes("hd", "", "v2");
+    EXPECT_EQ(formatter.format("dragon"), "dragon_hd_v2");
+    formatter.setSuffixes("a", "b", "c");
+    EXPECT_EQ(formatter.format("x"), "x_a_b_c");
+    EXPECT_EQ(formatter.baseName("x"), "x");
+}

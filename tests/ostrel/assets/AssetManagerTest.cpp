@@ -1,0 +1,245 @@
+#include "ostrel/assets/AssetManager.h"
+#include "ostrel/assets/BundleRegistry.h"
+#include "ostrel/dispatch/Dispatcher.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+using brimvale::test::TempDir;
+using brimvale::test::writeFile;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Holds every request until the test answers it.
+class GatedHttpClient : public ostrel::IHttpClient {
+public:
+    struct Call {
+        ostrel::HttpRequest request;
+        Callback callback;
+    };
+    std::vector<std::string> seen;
+    std::vector<Call> waiting;
+    size_t mostInFlight = 0;
+
+    ostrel::Petition request(const ostrel::HttpRequest& request, Callback callback) override
+    {
+        seen.push_back(request.getUrl());
+        waiting.push_back({ request, std::move(callback) });
+        mostInFlight = std::max(mostInFlight, waiting.size());
+        return ostrel::Petition();
+    }
+    // Answers the oldest waiting request.
+    void answer(uint16_t status, const std::string& body)
+    {
+        ASSERT_FALSE(waiting.empty());
+        Call call = std::move(waiting.front());
+        waiting.erase(waiting.begin());
+        ostrel::HttpResponse response(status);
+        response.setBody(ostrel::Data(body));
+        ostrel::Petition petition;
+        call.callback(response, petition);
+    }
+    void requestSync(const ostrel::HttpRequest&, ostrel::HttpResponse&) override { }
+    bool cancelAll() override { return false; }
+
+protected:
+    void onShutdown() override { }
+};
+
+class AssetManager : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager->setup(
+            client, 2, 5, mainDispatcher, workDispatcher,
+            [this](int status, const std::string& address) { observed.emplace_back(status, address); }, "",
+            folder.file("assets"));
+    }
+    void TearDown() override { manager.reset(); }
+
+    ostrel::Petition fetch(const std::string& address, int priority = 0, bool force = false)
+    {
+        return manager->download(
+            address, [this](ostrel::Petition&, const std::string& path) { results.push_back("ok " + path); },
+            [this, address](ostrel::Petition&) { results.push_back("failed " + address); }, priority, force,
+            false);
+    }
+    std::string local(const std::string& name) const { return manager->localPathOf(name); }
+
+    TempDir folder;
+    std::shared_ptr<GatedHttpClient> client = std::make_shared<GatedHttpClient>();
+    std::shared_ptr<ostrel::Dispatcher> mainDispatcher = std::make_shared<ostrel::Dispatcher>(true);
+    std::shared_ptr<ostrel::Dispatcher> workDispatcher = std::make_shared<ostrel::Dispatcher>(true);
+    std::shared_ptr<ostrel::AssetManager> manager = std::make_shared<ostrel::AssetManager>();
+    std::vector<std::pair<int, std::string>> observed;
+    std::vector<std::string> results;
+};
+
+} // namespace
+
+TEST_F(AssetManager, PriorityAndParallelism)
+{
+    manager->pause();
+    fetch("http://127.0.0.1/a/first.png", 5);
+    fetch("http://127.0.0.1/a/second.png", 5);
+    fetch("http://127.0.0.1/a/urgent.png", 9);
+    workDispatcher->update();
+    EXPECT_TRUE(client->seen.empty());
+
+    manager->resume();
+    workDispatcher->update();
+    EXPECT_EQ(client->seen,
+        (std::vector<std::string> { "http://127.0.0.1/a/urgent.png", "http://127.0.0.1/a/second.png" }));
+    client->answer(200, "U");
+    workDispatcher->update();
+    EXPECT_EQ(client->seen.back(), "http://127.0.0.1/a/first.png");
+    client->answer(200, "S");
+    client->answer(200, "F");
+    workDispatcher->update();
+    EXPECT_EQ(client->mostInFlight, 2u);
+    EXPECT_EQ(results,
+        (std::vector<std::string> {
+            "ok " + local("urgent.png"), "ok " + local("second.png"), "ok " + local("first.png") }));
+    EXPECT_EQ(brimvale::test::readFile(local("first.png")), "F");
+    EXPECT_EQ(manager->runningCount(), 0u);
+}
+
+TEST_F(AssetManager, PresentFilesAnswerAtOnceUnlessForced)
+{
+    writeFile(local("dragon.png"), "old");
+    fetch("http://127.0.0.1/x/dragon.png");
+    EXPECT_EQ(results, std::vector<std::string> { "ok " + local("dragon.png") });
+    EXPECT_TRUE(client->seen.empty());
+
+    fetch("http://127.0.0.1/x/dragon.png", 0, true);
+    EXPECT_FALSE(fs::exists(local("dragon.png")));
+    workDispatcher->update();
+    ASSERT_EQ(client->seen.size(), 1u);
+    client->answer(200, "new");
+    EXPECT_EQ(brimvale::test::readFile(local("dragon.png")), "new");
+    EXPECT_EQ(results.size(), 2u);
+}
+
+TEST_F(AssetManager, RetriesThenFailsAndReportsEachAddressOnce)
+{
+    const std::string address = "http://127.0.0.1/x/broken.png";
+    for (int round = 0; round < 2; ++round) {
+        fetch(address);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            workDispatcher->update();
+            client->answer(500, "");
+        }
+    }
+    EXPECT_EQ(client->seen.size(), 10u);
+    EXPECT_EQ(results, (std::vector<std::string> { "failed " + address, "failed " + address }));
+    EXPECT_EQ(observed, (std::vector<std::pair<int, std::string>> { { 500, address } }));
+
+    // Unreachable-server answers are never reported.
+    for (uint16_t status : { 408, 475, 477, 503 }) {
+        fetch("http://127.0.0.1/y/" + std::to_string(status) + ".png");
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            workDispatcher->update();
+            client->answer(status, "");
+        }
+    }
+    EXPECT_EQ(observed.size(), 1u);
+    EXPECT_EQ(results.size(), 6u);
+}
+
+TEST_F(AssetManager, AddressesWithoutAFileNameFailWithoutARequest)
+{
+    for (const char* address : { "", "http://127.0.0.1/a/..", "http://127.0.0.1/a/.", "http://127.0.0.1/a/" })
+        fetch(address);
+    workDispatcher->update();
+    EXPECT_TRUE(client->seen.empty());
+    EXPECT_EQ(results.size(), 4u);
+
+    EXPECT_EQ(ostrel::AssetManager::fileNameOf("http://h/p/file.zip?v=2#top"), "file.zip");
+    EXPECT_EQ(ostrel::AssetManager::fileNameOf("http://h/p/..%2F..%2Fx"), "..%2F..%2Fx");
+    fetch("http://127.0.0.1/p/pack.png?v=2#frag");
+    workDispatcher->update();
+    client->answer(200, "P");
+    EXPECT_TRUE(fs::exists(local("pack.png")));
+}
+
+namespace {
+
+// A real archive written with minizip's writer.
+std::string makeZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    zipFile zip = zipOpen(path.string().c_str(), APPEND_STATUS_CREATE);
+    EXPECT_NE(zip, nullptr);
+    for (const auto& [name, bytes] : entries) {
+        zip_fileinfo info {};
+        EXPECT_EQ(
+            zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6),
+            ZIP_OK);
+        EXPECT_EQ(zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())), ZIP_OK);
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+    return brimvale::test::readFile(path);
+}
+
+} // namespace
+
+TEST(BundleRegistry, MountsVerifiedBundlesAndReadsEntries)
+{
+    TempDir dir;
+    ostrel::BundleRegistry registry;
+    const std::string good = dir.file("good.zip");
+    const std::string payload(10000, 'q');
+    makeZip(good, { { "dragons/red.png", payload }, { "ui/icon.png", "icon" } });
+    EXPECT_EQ(registry.mount(good), ostrel::BundleRegistry::Mounted);
+    EXPECT_EQ(registry.mount(good), ostrel::BundleRegistry::Mounted);
+    EXPECT_TRUE(registry.containsEntry("ui/icon.png"));
+    EXPECT_EQ(registry.readEntry("dragons/red.png"), payload);
+    EXPECT_EQ(registry.entriesOf(good), (std::vector<std::string> { "dragons/red.png", "ui/icon.png" }));
+    EXPECT_EQ(registry.readEntry("missing.png"), std::nullopt);
+
+    // A flipped byte in the compressed data fails the CRC; a cut copy cannot be listed.
+    std::string bytes = brimvale::test::readFile(good);
+    const std::string corrupt = dir.file("corrupt.zip");
+    bytes[60] = static_cast<char>(bytes[60] ^ 0x55);
+    writeFile(corrupt, bytes);
+    EXPECT_EQ(registry.mount(corrupt), ostrel::BundleRegistry::Broken);
+    const std::string cut = dir.file("cut.zip");
+    writeFile(cut, brimvale::test::readFile(good).substr(0, 100));
+    EXPECT_EQ(registry.mount(cut), ostrel::BundleRegistry::Broken);
+    EXPECT_EQ(registry.mount(dir.file("plain.png")), ostrel::BundleRegistry::NotABundle);
+
+    registry.unmount(good);
+    EXPECT_FALSE(registry.containsEntry("ui/icon.png"));
+    EXPECT_FALSE(registry.isMounted(good));
+}
+
+TEST_F(AssetManager, BrokenBundlesAreDeletedAndFetchedAgain)
+{
+    ostrel::BundleRegistry::instance();
+    TempDir source;
+    const std::string good = makeZip(source.path() / "pack.zip", { { "a.txt", std::string(5000, 'a') } });
+    std::string broken = good;
+    broken[50] = static_cast<char>(broken[50] ^ 0x55);
+
+    // A broken file already present is not used: it is deleted and downloaded.
+    writeFile(local("pack.zip"), broken);
+    fetch("http://127.0.0.1/b/pack.zip");
+    EXPECT_FALSE(fs::exists(local("pack.zip")));
+    workDispatcher->update();
+    // A broken download is deleted and counts as a failed attempt.
+    client->answer(200, broken);
+    EXPECT_FALSE(fs::exists(local("pack.zip")));
+    workDispatcher->update();
+    client->answer(200, good);
+    EXPECT_EQ(results, std::vector<std::string> { "ok " + local("pack.zip") });
+    EXPECT_TRUE(ostrel::BundleRegistry::instance()->containsEntry("a.txt"));
+    EXPECT_EQ(client->seen.size(), 2u);
+}

@@ -184,10 +184,10 @@ Node* KLBReader::readNodeGraphFromData(std::shared_ptr<Data> data, Ref* owner, c
     }
     // The auto-play timeline starts when the timeline player runs it.
     for (auto& [node, manager] : *managers) {
-        node->setUserObject(manager);
+        node->setUserObject(manager.get());
         if (_jsControlled) {
             _nodesWithAnimationManagers.pushBack(node);
-            _animationManagersForNodes.pushBack(manager);
+            _animationManagersForNodes.pushBack(manager.get());
         }
     }
     return root;

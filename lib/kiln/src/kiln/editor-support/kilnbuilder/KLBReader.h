@@ -11,6 +11,7 @@
 
 #include "kiln/base/Data.h"
 #include "kiln/base/Ref.h"
+#include "kiln/base/RefPtr.h"
 #include "kiln/base/Value.h"
 #include "kiln/base/Vector.h"
 #include "kiln/math/Mat4.h"
@@ -38,7 +39,9 @@ class NodeLoaderListener;
 
 class KLBReader : public Ref {
 public:
-    using AnimationManagerMap = std::map<Node*, KLBAnimationManager*>;
+    // Holds a reference on every manager: a sub-file reader goes away before its manager
+    // is stored in its root.
+    using AnimationManagerMap = std::map<Node*, RefPtr<KLBAnimationManager>>;
 
     // Sub-file chains deeper than this are refused (a file that includes itself).
     static constexpr int kMaxSubFileDepth = 16;

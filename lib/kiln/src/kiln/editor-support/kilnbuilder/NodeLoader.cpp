@@ -187,6 +187,7 @@ void NodeLoader::parseProperties(Node* node, Node* parent, KLBReader* reader)
 {
     int regular = reader->readCount();
     int extra = reader->readCount();
+    bool toEmbedded = false;
     for (int i = 0; i < regular + extra && !reader->hasFailed(); ++i) {
         bool isExtra = i >= regular;
         int type = reader->readInt(false);
@@ -196,10 +197,13 @@ void NodeLoader::parseProperties(Node* node, Node* parent, KLBReader* reader)
             return;
         }
         auto* file = dynamic_cast<KLBFile*>(node);
-        if (isExtra && file != nullptr && file->getKLBFileNode() != nullptr) {
+        if (isExtra && (toEmbedded || (file != nullptr && file->getKLBFileNode() != nullptr))) {
             // Extra properties of a placeholder go to the sub-file's root, and only when
             // the sub-file declared them overridable.
-            node = file->getKLBFileNode();
+            if (!toEmbedded) {
+                node = file->getKLBFileNode();
+                toEmbedded = true;
+            }
             auto* names = dynamic_cast<ExtraPropertyNames*>(node->getUserObject());
             apply = apply && names != nullptr
                 && std::find(names->names.begin(), names->names.end(), name) != names->names.end();

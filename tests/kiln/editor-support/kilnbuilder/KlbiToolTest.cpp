@@ -3,6 +3,12 @@
 
 #include "KlbTestSupport.h"
 
+#include "kiln/editor-support/kilnbuilder/KLBAnimationManager.h"
+#include "kiln/editor-support/kilnbuilder/KlbiJson.h"
+
+#include <cstdio>
+#include <filesystem>
+
 namespace kiln::kilnbuilder::test {
 namespace {
 
@@ -123,6 +129,77 @@ TEST_F(KlbiTool, EveryPropertyTypeReadsBack)
     ASSERT_EQ(root->getChildrenCount(), 1);
     EXPECT_EQ(root->getChildren().at(0)->getTag(), 2);
     EXPECT_EQ(out.find("corrupt"), std::string::npos) << out;
+}
+
+TEST_F(KlbiTool, GeneratedFixtureReadsBack)
+{
+    // Written from fixtures/Basic.json by klbi-tool at build time.
+    FileUtils::getInstance()->setSearchPaths({ KLBI_FIXTURE_DIR });
+    auto* owner = new RecordingOwner();
+    auto* reader = new KLBReader(library);
+    Node* root = reader->readNodeGraphFromFile("KLB/Test/Basic", owner, Size(200, 100));
+    reader->release();
+    owner->release();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getPosition(), Vec2(10, 80));
+    EXPECT_EQ(root->getContentSize(), Size(100, 100));
+    ASSERT_EQ(root->getChildrenCount(), 1);
+    EXPECT_EQ(root->getChildren().at(0)->getOpacity(), 128);
+    auto* manager = dynamic_cast<KLBAnimationManager*>(root->getUserObject());
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->getAutoPlaySequenceId(), 0);
+    // The animated opacity keeps its file value as the base value.
+    EXPECT_EQ(manager->getBaseValue(root->getChildren().at(0), "opacity").asInt(), 128);
+    ASSERT_EQ(events().size(), 1u);
+    EXPECT_EQ(events()[0].rfind("bind title", 0), 0u) << events()[0];
+}
+
+TEST_F(KlbiTool, JsonRoundTripIsByteExact)
+{
+    std::string json = brimvale::test::readFile(std::filesystem::path(KLBI_JSON_DIR) / "Basic.json");
+    KlbiDocument doc;
+    std::string error;
+    ASSERT_TRUE(KlbiJson::parse(json, doc, &error)) << error;
+    Bytes first = encode(doc);
+
+    KlbiDocument decoded;
+    ASSERT_TRUE(KlbiJson::decode(first, decoded, &error)) << error;
+    std::string dumped = KlbiJson::write(decoded);
+    KlbiDocument reparsed;
+    ASSERT_TRUE(KlbiJson::parse(dumped, reparsed, &error)) << error << dumped;
+    EXPECT_EQ(encode(reparsed), first) << dumped;
+    EXPECT_NE(dumped.find("\"onPress\""), std::string::npos) << dumped;
+
+    // Malformed input gets a message, never a crash.
+    EXPECT_FALSE(KlbiJson::parse(
+        "{\"root\": {\"properties\": [{\"type\": \"nope\", \"name\": \"x\"}]}}", doc, &error));
+    EXPECT_NE(error.find("unknown property type"), std::string::npos);
+    EXPECT_FALSE(KlbiJson::parse("{", doc, &error));
+    for (size_t n = 0; n < first.size(); ++n) {
+        KlbiDocument partial;
+        EXPECT_FALSE(KlbiJson::decode(Bytes(first.begin(), first.begin() + long(n)), partial, &error)) << n;
+    }
+}
+
+TEST_F(KlbiTool, CommandLineBuildsAndDumps)
+{
+    auto out = dir.path() / "cli.klbi";
+    std::string build = std::string(KLBI_TOOL) + " build " + KLBI_JSON_DIR + "/Basic.json -o " + out.string();
+    ASSERT_EQ(std::system(build.c_str()), 0);
+    std::string bytes = brimvale::test::readFile(out);
+    std::string generated
+        = brimvale::test::readFile(std::filesystem::path(KLBI_FIXTURE_DIR) / "KLB/Test/Basic.klbi");
+    EXPECT_EQ(bytes, generated);
+
+    std::string dump
+        = std::string(KLBI_TOOL) + " dump " + out.string() + " > " + (dir.path() / "dump.json").string();
+    ASSERT_EQ(std::system(dump.c_str()), 0);
+    EXPECT_NE(
+        brimvale::test::readFile(dir.path() / "dump.json").find("\"class\": \"KLNode\""), std::string::npos);
+
+    std::string cut = build + " --truncate 9";
+    ASSERT_EQ(std::system(cut.c_str()), 0);
+    EXPECT_EQ(brimvale::test::readFile(out).size(), 9u);
 }
 
 } // namespace

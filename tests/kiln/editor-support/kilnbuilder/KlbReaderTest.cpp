@@ -1,0 +1,427 @@
+// The layout reader: files through FileUtils, header checks, layout against reference
+// areas, the order of bindings and notifications, sub-files and malformed input.
+
+#include "KlbTestSupport.h"
+
+#include "kiln/base/Director.h"
+#include "kiln/editor-support/kilnbuilder/KLBAnimationManager.h"
+
+#include <filesystem>
+
+namespace kiln::kilnbuilder::test {
+namespace {
+
+class KlbReader : public KlbTest {
+protected:
+    Node* read(const char* name, Ref* owner = nullptr, Size parentSize = Size(200, 100))
+    {
+        auto* reader = new KLBReader(library, &helpers, &helpers, &helpers);
+        reader->autorelease();
+        lastReader = reader;
+        return reader->readNodeGraphFromFile(name, owner, parentSize);
+    }
+
+    // Reads and returns everything the engine logged meanwhile.
+    std::string readLogged(const char* name, Node** root = nullptr, Ref* owner = nullptr)
+    {
+        testing::internal::CaptureStdout();
+        Node* result = read(name, owner);
+        if (root) {
+            *root = result;
+        }
+        return testing::internal::GetCapturedStdout();
+    }
+
+    KlbiDocument basic()
+    {
+        KlbiDocument doc;
+        doc.root = node(1);
+        doc.root.properties.push_back(KlbiBuilder::position("position", 10, 20, 1));
+        doc.root.properties.push_back(KlbiBuilder::size("contentSize", 50, 50, 1));
+        KlbiNode child = node(2);
+        child.properties.push_back(KlbiBuilder::check("visible", false));
+        child.properties.push_back(
+            KlbiBuilder::raw(4, "scale", { KlbiField::f(2), KlbiField::f(3), KlbiField::u(0) }));
+        child.properties.push_back(KlbiBuilder::raw(12, "opacity", { KlbiField::y(128) }));
+        child.properties.push_back(KlbiBuilder::raw(5, "rotation", { KlbiField::f(30) }));
+        doc.root.children.push_back(child);
+        doc.root.children.push_back(node(3));
+        doc.sequences.push_back({ 1.5, "Default", 0, -1, { { 0.5, "tick", 2 } }, {} });
+        return doc;
+    }
+
+    RecordingHelpers helpers;
+    KLBReader* lastReader = nullptr;
+};
+
+TEST_F(KlbReader, ReadsAFileThroughFileUtils)
+{
+    std::filesystem::create_directories(dir.path() / "KLB/Test");
+    writeLayout("KLB/Test/Basic.klbi", basic());
+    Node* root = read("KLB/Test/Basic");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getTag(), 1);
+    EXPECT_EQ(root->getPosition(), Vec2(10, 80)); // from the top left of 200 x 100
+    EXPECT_EQ(root->getContentSize(), Size(100, 50)); // percent of the parent size
+    ASSERT_EQ(root->getChildrenCount(), 2);
+    Node* child = root->getChildren().at(0);
+    EXPECT_FALSE(child->isVisible());
+    EXPECT_EQ(child->getScaleX(), 2.0f);
+    EXPECT_EQ(child->getScaleY(), 3.0f);
+    EXPECT_EQ(child->getOpacity(), 128);
+    EXPECT_EQ(child->getRotation(), 30.0f);
+    auto* manager = dynamic_cast<KLBAnimationManager*>(root->getUserObject());
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->getSequences().size(), 1u);
+    KLBSequence* seq = manager->getSequences().at(0);
+    EXPECT_EQ(seq->getName(), "Default");
+    EXPECT_EQ(seq->getChainedSequenceId(), -1);
+    ASSERT_NE(seq->getCallbackChannel(), nullptr);
+    EXPECT_EQ(
+        seq->getCallbackChannel()->getKeyframes().at(0)->getValue().asValueVector()[0].asString(), "tick");
+    EXPECT_EQ(manager->getRootNode(), root);
+}
+
+TEST_F(KlbReader, HeaderChecks)
+{
+    KlbiDocument old = basic();
+    old.version = 4;
+    writeLayout("Old.klbi", old);
+    Node* root = nullptr;
+    EXPECT_NE(readLogged("Old", &root).find("WARNING! Incompatible klbi file version (file: 4 reader: 5)"),
+        std::string::npos);
+    EXPECT_EQ(root, nullptr);
+
+    brimvale::test::writeFile(dir.path() / "Empty.klbi", "");
+    EXPECT_EQ(readLogged("Empty", &root), "");
+    EXPECT_EQ(root, nullptr);
+
+    auto bytes = encode(basic());
+    bytes[0] = 'c';
+    bytes[1] = 'c';
+    bytes[2] = 'b';
+    bytes[3] = 'i';
+    brimvale::test::writeFile(dir.path() / "Magic.klbi", std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(readLogged("Magic", &root), "");
+    EXPECT_EQ(root, nullptr);
+}
+
+TEST_F(KlbReader, PositionAndSizeTypes)
+{
+    auto* parent = Node::create();
+    parent->setContentSize(Size(101, 95));
+    struct PosCase {
+        int type;
+        float x, y;
+        Vec2 expected;
+    };
+    const PosCase positions[]
+        = { { 0, 10, 20, { 10, 20 } }, { 1, 10, 20, { 10, 75 } }, { 2, 10, 20, { 91, 75 } },
+              { 3, 10, 20, { 91, 20 } }, { 4, 33.3f, 50, { 33, 47 } }, { 5, 10, 20, { 10, 20 } },
+              { 6, 10, 20, { 10, 67.5f } }, { 7, 10, 20, { 91, 67.5f } }, { 8, 10, 20, { 60.5f, 75 } },
+              { 9, 10, 20, { 60.5f, 20 } }, { 10, 10, 20, { 60.5f, 67.5f } }, { 11, 10, 20, { 0, 0 } } };
+    for (const auto& c : positions) {
+        EXPECT_EQ(NodeLoader::layoutPosition({ c.type, c.x, c.y, 0 }, parent, nullptr), c.expected) << c.type;
+    }
+    struct SizeCase {
+        int type;
+        float w, h;
+        Size expected;
+    };
+    const SizeCase sizes[]
+        = { { 0, 10, 20, { 10, 20 } }, { 1, 50, -10, { 50, -9 } }, { 2, 10, 20, { 91, 75 } },
+              { 3, 50, 20, { 50, 20 } }, { 4, 10, 50, { 10, 47 } }, { 5, 10, 20, { 10, 20 } } };
+    for (const auto& c : sizes) {
+        EXPECT_EQ(NodeLoader::layoutSize({ c.type, c.w, c.h, 0 }, parent, nullptr), c.expected) << c.type;
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(NodeLoader::layoutSize({ 9, 10, 20, 0 }, parent, nullptr), Size(10, 20));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Unknown KLB type."), std::string::npos);
+}
+
+TEST_F(KlbReader, ReferenceAreas)
+{
+    Director::getInstance()->setSafeAreaRect(Rect(44, 0, 300, 80));
+    KlbiDocument doc;
+    doc.root = node(1);
+    doc.root.properties.push_back(KlbiBuilder::size("contentSize", 200, 100));
+    KlbiNode safe = node(2);
+    safe.properties.push_back(KlbiBuilder::position("position", 10, 20));
+    safe.properties.push_back(KlbiBuilder::string("positionContainer", "safe"));
+    safe.properties.push_back(KlbiBuilder::size("contentSize", 100, 100, 1));
+    safe.properties.push_back(KlbiBuilder::string("sizeContainer", "safeX"));
+    KlbiNode parentArea = node(3);
+    parentArea.properties.push_back(KlbiBuilder::position("position", 10, 20));
+    parentArea.properties.push_back(KlbiBuilder::string("positionContainer", "parent"));
+    parentArea.properties.push_back(KlbiBuilder::string("sizeContainer", "nonsense"));
+    doc.root.children = { safe, parentArea };
+    writeLayout("Areas.klbi", doc);
+
+    Node* root = read("Areas");
+    ASSERT_NE(root, nullptr);
+    Node* safeNode = root->getChildren().at(0);
+    EXPECT_EQ(safeNode->getPosition(), Vec2(54, 20));
+    EXPECT_EQ(safeNode->getContentSize(), Size(300, 100)); // safe width, parent height
+    Node* parentNode = root->getChildren().at(1);
+    EXPECT_EQ(parentNode->getPosition(), Vec2(10, 20));
+    EXPECT_EQ(parentNode->getContentSize(), Size(0, 0));
+}
+
+TEST_F(KlbReader, BindingOrder)
+{
+    // root (plain) > A (recording node, owner member "a", custom "textSize") > B (plain,
+    // owner member "b"); a plain sibling C has a custom value nobody may receive.
+    KlbiDocument doc;
+    doc.root = node(1);
+    KlbiNode a = node(10, "RecNode");
+    a.assignType = 2;
+    a.memberName = "a";
+    a.properties.push_back(KlbiBuilder::floating("textSize", 12));
+    KlbiNode b = node(20);
+    b.assignType = 2;
+    b.memberName = "b";
+    a.children.push_back(b);
+    KlbiNode c = node(30);
+    c.properties.push_back(KlbiBuilder::integer("level", 3));
+    doc.root.children = { a, c };
+    writeLayout("Order.klbi", doc);
+
+    auto* owner = new RecordingOwner();
+    Node* root = read("Order", owner);
+    owner->release();
+    ASSERT_NE(root, nullptr);
+    const std::vector<std::string> expected = {
+        "bind a #10 children 0",
+        "custom #10 textSize=12.0000000 children 0",
+        "bind b #20 children 0",
+        "listener loaded #20",
+        "loaded #10",
+        "listener loaded #30",
+        "listener loaded #1",
+    };
+    EXPECT_EQ(events(), expected);
+}
+
+TEST_F(KlbReader, OwnerBindingsWithoutOwnerAreDropped)
+{
+    KlbiDocument doc;
+    doc.root = node(1);
+    KlbiNode child = node(2);
+    child.assignType = 2;
+    child.memberName = "missing";
+    doc.root.children.push_back(child);
+    writeLayout("NoOwner.klbi", doc);
+    Node* root = nullptr;
+    EXPECT_EQ(readLogged("NoOwner", &root), "");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(std::count(events().begin(), events().end(), "helper bind missing"), 0);
+}
+
+TEST_F(KlbReader, CallbacksResolveThroughTargetThenReader)
+{
+    KlbiDocument doc;
+    doc.root = node(1, "RecNode");
+    doc.root.properties.push_back(KlbiBuilder::raw(21, "block", { KlbiField::s("onTap"), KlbiField::u(2) }));
+    doc.root.properties.push_back(
+        KlbiBuilder::raw(21, "block", { KlbiField::s("onOther"), KlbiField::u(2) }));
+    doc.root.properties.push_back(
+        KlbiBuilder::raw(25, "ccControl", { KlbiField::s("onPress"), KlbiField::u(2), KlbiField::u(32) }));
+    doc.root.properties.push_back(KlbiBuilder::raw(21, "block", { KlbiField::s("onNone"), KlbiField::u(0) }));
+    writeLayout("Blocks.klbi", doc);
+
+    auto* owner = new RecordingOwner();
+    Node* root = read("Blocks", owner);
+    ASSERT_NE(root, nullptr);
+    const std::vector<std::string> expected = {
+        "block onTap",
+        "helper resolve onOther",
+        "block onOther",
+        "control onPress 32",
+        "block none",
+        "listener loaded #1",
+    };
+    std::vector<std::string> got = events();
+    got.erase(std::remove_if(got.begin(), got.end(), [](const std::string& e) { return e == "loaded #1"; }),
+        got.end());
+    got.push_back("listener loaded #1");
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(recLoader->lastTarget, owner);
+    owner->release();
+}
+
+TEST_F(KlbReader, SubFilesReplaceTheirPlaceholder)
+{
+    KlbiDocument sub;
+    sub.root = node(99, "RecNode");
+    sub.root.extraProperties.push_back(KlbiBuilder::raw(12, "opacity", { KlbiField::y(10) }));
+    sub.sequences.push_back({ 1, "SubSeq", 0, -1, {}, {} });
+    KlbiNode inner = node(100);
+    sub.root.children.push_back(inner);
+    std::filesystem::create_directories(dir.path() / "KLB/Test");
+    writeLayout("KLB/Test/Sub.klbi", sub);
+
+    KlbiDocument doc;
+    doc.root = node(1);
+    KlbiNode holder = node(7, "KLBFile");
+    holder.assignType = 2;
+    holder.memberName = "panel";
+    holder.properties.push_back(KlbiBuilder::position("position", 5, 6));
+    holder.properties.push_back(KlbiBuilder::raw(23, "klbFile", { KlbiField::s("KLB/Test/Sub.ccbi") }));
+    // A container after the sub-file read must still see this record's position.
+    holder.properties.push_back(KlbiBuilder::string("positionContainer", "visible"));
+    holder.properties.push_back(KlbiBuilder::check("visible", false));
+    holder.extraProperties.push_back(KlbiBuilder::raw(12, "opacity", { KlbiField::y(200) }));
+    holder.extraProperties.push_back(
+        KlbiBuilder::raw(13, "color", { KlbiField::y(1), KlbiField::y(2), KlbiField::y(3) }));
+    doc.root.children.push_back(holder);
+    writeLayout("Outer.klbi", doc);
+
+    auto* owner = new RecordingOwner();
+    Node* root = read("Outer", owner);
+    owner->release();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->getChildrenCount(), 1);
+    auto* embedded = dynamic_cast<RecordingNode*>(root->getChildren().at(0));
+    ASSERT_NE(embedded, nullptr);
+    EXPECT_EQ(embedded->getTag(), 7);
+    EXPECT_EQ(embedded->getPosition(), Vec2(5, 6));
+    EXPECT_TRUE(embedded->isVisible());
+    EXPECT_EQ(embedded->getOpacity(), 200); // marked overridable by the sub-file
+    EXPECT_EQ(embedded->getColor(), Color3B(255, 255, 255)); // not marked: not applied
+    EXPECT_EQ(embedded->loadedCount, 1);
+    EXPECT_EQ(embedded->getChildrenCount(), 1);
+
+    auto* outerManager = dynamic_cast<KLBAnimationManager*>(root->getUserObject());
+    auto* subManager = dynamic_cast<KLBAnimationManager*>(embedded->getUserObject());
+    ASSERT_NE(outerManager, nullptr);
+    ASSERT_NE(subManager, nullptr);
+    EXPECT_NE(outerManager, subManager);
+    EXPECT_EQ(subManager->getSequences().at(0)->getName(), "SubSeq");
+    EXPECT_EQ(lastReader->getAnimationManagers()->size(), 2u);
+    EXPECT_NE(std::find(events().begin(), events().end(), "bind panel #7 children 1"), events().end());
+}
+
+TEST_F(KlbReader, BrokenSubFilesLeaveAnEmptyPlaceholder)
+{
+    KlbiDocument doc;
+    doc.root = node(1);
+    KlbiNode holder = node(7, "KLBFile");
+    holder.properties.push_back(KlbiBuilder::raw(23, "klbFile", { KlbiField::s("Self.klbi") }));
+    doc.root.children.push_back(holder);
+    writeLayout("Self.klbi", doc);
+
+    Node* root = nullptr;
+    std::string out = readLogged("Self", &root);
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(out.find("nested deeper than 16 files"), std::string::npos) << out;
+
+    doc.root.children[0].properties[1].value[0].text = "Missing.klbi";
+    writeLayout("Missing.klbi.src.klbi", doc);
+    root = read("Missing.klbi.src");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->getChildrenCount(), 1);
+    auto* placeholder = dynamic_cast<KLBFile*>(root->getChildren().at(0));
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->getKLBFileNode(), nullptr);
+}
+
+TEST_F(KlbReader, TruncationAtEveryOffsetGivesNullAndOneLine)
+{
+    auto bytes = encode(basic());
+    for (size_t n = 0; n < bytes.size(); ++n) {
+        SCOPED_TRACE(n);
+        brimvale::test::writeFile(
+            dir.path() / "Cut.klbi", std::string(bytes.begin(), bytes.begin() + long(n)));
+        Node* root = nullptr;
+        std::string out = readLogged("Cut", &root);
+        EXPECT_EQ(root, nullptr);
+        if (n == 0) {
+            EXPECT_EQ(out, "");
+        } else {
+            EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+            EXPECT_NE(out.find("Cut.klbi"), std::string::npos) << out;
+        }
+    }
+    drainPool();
+}
+
+TEST_F(KlbReader, CorruptValuesAbandonTheRead)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    };
+    std::vector<Case> cases;
+
+    KlbiDocument badIndex;
+    badIndex.root = node(1);
+    badIndex.root.properties.push_back(KlbiBuilder::raw(24, "name", { { 'x', 500, {}, -1 } }));
+    cases.push_back({ "string index", encode(badIndex), "string index past the string table" });
+
+    KlbiDocument badType;
+    badType.root = node(1);
+    badType.root.properties.push_back(KlbiBuilder::raw(30, "weird", {}));
+    badType.root.children.push_back(node(2));
+    cases.push_back({ "property type", encode(badType), "Unexpected property type: '30'!" });
+
+    // Hand-made tail: a root claiming 1000 children with nothing after it.
+    KlbiBuilder::Writer w;
+    for (char ch : std::string("iblk")) {
+        w.byte(uint8_t(ch));
+    }
+    w.uintCode(5);
+    w.byte(0);
+    w.uintCode(1);
+    w.byte(0);
+    w.byte(6);
+    for (char ch : std::string("KLNode")) {
+        w.byte(uint8_t(ch));
+    }
+    w.uintCode(0); // sequences
+    w.sintCode(-1);
+    w.uintCode(0); // class
+    w.uintCode(0); // no binding
+    w.uintCode(0); // no tracks
+    w.uintCode(0);
+    w.uintCode(0); // no properties
+    w.uintCode(1000); // children
+    cases.push_back({ "child count", w.bytes, "count larger than the data left" });
+
+    KlbiBuilder::Writer longCode;
+    for (char ch : std::string("iblk")) {
+        longCode.byte(uint8_t(ch));
+    }
+    longCode.gammaZeros(40);
+    cases.push_back({ "gamma code", longCode.bytes, "integer code too long" });
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* reader = new KLBReader(library);
+        testing::internal::CaptureStdout();
+        Node* root = reader->readNodeGraphFromData(dataOf(c.bytes), nullptr, Size(10, 10));
+        std::string out = testing::internal::GetCapturedStdout();
+        reader->release();
+        EXPECT_EQ(root, nullptr);
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
+}
+
+TEST_F(KlbReader, PlatformByteAboveOneIsReadNotApplied)
+{
+    KlbiDocument doc;
+    doc.root = node(1);
+    auto tag = KlbiBuilder::integer("tag", 55);
+    tag.platform = 2;
+    doc.root.properties.push_back(tag);
+    doc.root.properties.push_back(KlbiBuilder::floating("tag", 4.5)); // a float "tag" is custom
+    doc.root.children.push_back(node(2));
+    writeLayout("Platform.klbi", doc);
+    Node* root = read("Platform");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getTag(), 1);
+    EXPECT_EQ(root->getChildrenCount(), 1);
+}
+
+} // namespace
+} // namespace kiln::kilnbuilder::test

@@ -215,6 +215,7 @@ private:
     bool _invalid = true;
     // Each stack keeps at least its bottom matrix.
     std::vector<std::vector<Mat4>> _projectionMatrixStackList;
+    Rect _safeAreaRect;
     experimental::FrameBuffer* _defaultFBO = nullptr;
     Node* _notificationNode = nullptr;
 };

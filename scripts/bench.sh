@@ -11,6 +11,10 @@ fi
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIMVALE_BENCH=ON \
   -DBRIMVALE_TESTS=OFF "${launcher[@]}"
 cmake --build build-bench -j "$(nproc)"
-for b in build-bench/bench/bench_*; do
-  [ -x "$b" ] && "$b" "$@"
+# Each benchmark program sits in its own folder; some draw and need a display.
+run=()
+[ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1280x720x24")
+find build-bench/bench -type f -name 'bench_*' -perm -u+x | sort | while read -r b; do
+  echo "== $b"
+  "${run[@]}" "$b" "$@"
 done

@@ -359,6 +359,7 @@ public:
     bool onTouchBegan(Touch* touch, Event*) override
     {
         began = touch->getLocation();
+        beganInNode = convertTouchToNodeSpace(touch);
         ++beganCount;
         return true;
     }
@@ -368,6 +369,7 @@ public:
         ++endedCount;
     }
     Vec2 began;
+    Vec2 beganInNode;
     Vec2 ended;
     int beganCount = 0;
     int endedCount = 0;
@@ -393,6 +395,7 @@ TEST_F(Window, RealClickAtTheCentreReachesATouchableNode)
     s_view->setFrameSize(1024, 768);
     s_view->setDesignResolutionSize(1024, 768, ResolutionPolicy::SHOW_ALL);
     CentreProbe* probe = CentreProbe::create();
+    probe->setPosition(Vec2(100, 50));
     scene()->addChild(probe);
 
     const auto windowId = std::to_string(reinterpret_cast<uintptr_t>(s_view->getNativeWindow()));
@@ -407,6 +410,8 @@ TEST_F(Window, RealClickAtTheCentreReachesATouchableNode)
     ASSERT_EQ(probe->endedCount, 1);
     EXPECT_NEAR(probe->began.x, 512, 1.0f);
     EXPECT_NEAR(probe->began.y, 384, 1.0f);
+    EXPECT_NEAR(probe->beganInNode.x, 412, 1.0f);
+    EXPECT_NEAR(probe->beganInNode.y, 334, 1.0f);
     EXPECT_NEAR(probe->ended.x, 512, 1.0f);
     EXPECT_NEAR(probe->ended.y, 384, 1.0f);
 }

@@ -1,4 +1,5 @@
 #include "kiln/2d/Node.h"
+#include "kiln/base/Touch.h"
 
 #include "kiln/renderer/Camera.h"
 #include "kiln/renderer/GLProgramState.h"
@@ -1122,6 +1123,11 @@ Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const
 {
     return convertToNodeSpace(worldPoint) - _anchorPointInPoints;
+}
+
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const
+{
+    return convertToNodeSpace(touch->getLocation());
 }
 
 Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const

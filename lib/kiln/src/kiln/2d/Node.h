@@ -28,6 +28,7 @@ class EventDispatcher;
 class GLProgram;
 class GLProgramState;
 class Renderer;
+class Touch;
 class Scene;
 
 // Base of everything placed on screen: a reference-counted object with a parent (not
@@ -279,6 +280,8 @@ public:
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
     Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+    // The touch's location (GL coordinates) in this node's space.
+    Vec2 convertTouchToNodeSpace(const Touch* touch) const;
 
     // ---- components ----
     virtual bool addComponent(Component* component);

@@ -1,4 +1,5 @@
 #include "ostrel/assets/AssetManager.h"
+#include "ostrel/assets/AssetAgingCacheManager.h"
 #include "ostrel/assets/BundleRegistry.h"
 #include "ostrel/dispatch/Dispatcher.h"
 #include "support/TempDir.h"
@@ -242,4 +243,20 @@ TEST_F(AssetManager, BrokenBundlesAreDeletedAndFetchedAgain)
     EXPECT_EQ(results, std::vector<std::string> { "ok " + local("pack.zip") });
     EXPECT_TRUE(ostrel::BundleRegistry::instance()->containsEntry("a.txt"));
     EXPECT_EQ(client->seen.size(), 2u);
+}
+
+TEST_F(AssetManager, AvailableFilesAreTouchedInTheAgingCache)
+{
+    int64_t now = 100;
+    auto cache = std::make_shared<ostrel::AssetAgingCacheManager>(
+        nullptr, nullptr, std::vector<std::string> { folder.file("assets") }, [&now] { return now; },
+        std::vector<std::string> { folder.path().string() });
+    ostrel::AssetAgingCacheManager::Configuration configuration;
+    configuration.enabled = true;
+    cache->configure(configuration);
+    manager->setAgingCache(cache);
+    writeFile(local("island.png"), "x");
+    now = 700;
+    fetch("http://127.0.0.1/x/island.png");
+    EXPECT_EQ(cache->getLastUse().at("island.png"), 700);
 }

@@ -1,5 +1,6 @@
 #include "ostrel/assets/AssetManager.h"
 
+#include "ostrel/assets/AssetAgingCacheManager.h"
 #include "ostrel/util/AppDirectories.h"
 #include "ostrel/util/FileHooks.h"
 #include "ostrel/util/Log.h"
@@ -62,6 +63,8 @@ bool AssetManager::isAvailable(const std::string& path)
         removeAsset(path);
         return false;
     }
+    if (agingCache)
+        agingCache->touch(fs::path(path).filename().string());
     return true;
 }
 

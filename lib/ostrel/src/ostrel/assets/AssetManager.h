@@ -16,6 +16,8 @@
 
 namespace ostrel {
 
+class AssetAgingCacheManager;
+
 // Downloads asset files through its own HTTP client into the data folder: a priority
 // queue (higher first, the newest first among equals), at most maxParallel transfers at
 // once and never two for one file, maxAttempts tries per request, and callbacks on the
@@ -35,6 +37,9 @@ public:
     void setup(std::shared_ptr<IHttpClient> client, unsigned maxParallel, int maxAttempts,
         std::shared_ptr<IDispatcher> mainDispatcher, std::shared_ptr<IDispatcher> workDispatcher,
         FailureObserver failureObserver, std::string referer, std::string downloadDirectory = {});
+
+    // Files found available are touched in the aging cache (may be empty).
+    void setAgingCache(std::shared_ptr<AssetAgingCacheManager> cache) { agingCache = std::move(cache); }
 
     void cancelAll() override;
     Petition download(const std::string& address, SuccessCallback onSuccess, FailureCallback onFailure,
@@ -90,6 +95,7 @@ private:
     std::shared_ptr<IDispatcher> workDispatcher;
     std::shared_ptr<IHttpClient> client;
     FailureObserver failureObserver;
+    std::shared_ptr<AssetAgingCacheManager> agingCache;
     std::mutex queueMutex;
     std::mutex runningMutex;
     PetitionRegistry requests;

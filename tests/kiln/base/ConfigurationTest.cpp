@@ -2,6 +2,8 @@
 // from a real (hidden, Xvfb-backed) GL context.
 #include "kiln/base/Configuration.h"
 #include "kiln/base/Director.h"
+#include "kiln/base/EventCustom.h"
+#include "kiln/base/EventDispatcher.h"
 #include "kiln/platform/FileUtils.h"
 #include "support/GlTestContext.h"
 #include "support/TempDir.h"
@@ -72,10 +74,17 @@ TEST_F(ConfigurationTest, TypedHelpersReadStoredValues)
 TEST_F(ConfigurationTest, FormatOneAddsOnlyNewKeys)
 {
     Configuration* c = Configuration::getInstance();
+    int loadedEvents = 0;
+    // The director switches its dispatcher on with the window; there is none here.
+    kiln::EventDispatcher* dispatcher = kiln::Director::getInstance()->getEventDispatcher();
+    dispatcher->setEnabled(true);
+    dispatcher->addCustomEventListener(
+        "config_file_loaded", [&loadedEvents](kiln::EventCustom*) { ++loadedEvents; });
     c->loadConfigFile(configFile("<dict><key>format</key><integer>1</integer></dict>",
         "<dict><key>kiln.version</key><string>hacked</string>"
         "<key>kiln.fps</key><integer>30</integer>"
         "<key>kiln.3d.max_point_light_in_shader</key><integer>4</integer></dict>"));
+    EXPECT_EQ(loadedEvents, 1);
     EXPECT_EQ(c->getValue("kiln.version"), Value("kiln-3.14"));
     EXPECT_EQ(c->getValue("kiln.fps"), Value(30));
     EXPECT_EQ(c->getMaxSupportPointLightInShader(), 4);

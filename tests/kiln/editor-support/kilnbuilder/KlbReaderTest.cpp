@@ -423,5 +423,62 @@ TEST_F(KlbReader, PlatformByteAboveOneIsReadNotApplied)
     EXPECT_EQ(root->getChildrenCount(), 1);
 }
 
+TEST_F(KlbReader, ScriptControlledFilesCollectBindings)
+{
+    KlbiDocument doc;
+    doc.scriptControlled = true;
+    doc.root = node(1);
+    doc.root.controllerName = "MainController";
+    doc.sequences.push_back({ 1, "Intro", 0, -1, { { 0.5, "onIntro", 1 } }, {} });
+    KlbiNode child = node(2);
+    child.controllerName = "";
+    child.assignType = 1;
+    child.memberName = "docOutlet";
+    child.properties.push_back(KlbiBuilder::raw(21, "block", { KlbiField::s("onDoc"), KlbiField::u(1) }));
+    KlbiNode other = node(3);
+    other.assignType = 2;
+    other.memberName = "ownerOutlet";
+    other.properties.push_back(KlbiBuilder::raw(21, "block", { KlbiField::s("onOwner"), KlbiField::u(2) }));
+    doc.root.children = { child, other };
+    writeLayout("Script.klbi", doc);
+
+    auto* owner = new RecordingOwner();
+    Node* root = read("Script", owner);
+    owner->release();
+    ASSERT_NE(root, nullptr);
+    auto* manager = lastReader->getAnimationManager();
+    EXPECT_EQ(manager->getDocumentControllerName(), "MainController");
+    ASSERT_EQ(manager->getDocumentOutletNames().size(), 1u);
+    EXPECT_EQ(manager->getDocumentOutletNames()[0].asString(), "docOutlet");
+    EXPECT_EQ(manager->getDocumentOutletNodes().at(0)->getTag(), 2);
+    ASSERT_EQ(manager->getDocumentCallbackNames().size(), 1u);
+    EXPECT_EQ(manager->getDocumentCallbackNames()[0].asString(), "onDoc");
+    ASSERT_EQ(lastReader->getOwnerOutletNames().size(), 1u);
+    EXPECT_EQ(lastReader->getOwnerOutletNames()[0].asString(), "ownerOutlet");
+    ASSERT_EQ(lastReader->getOwnerCallbackNames().size(), 1u);
+    EXPECT_EQ(lastReader->getOwnerCallbackNames()[0].asString(), "onOwner");
+    ASSERT_EQ(manager->getKeyframeCallbacks().size(), 1u);
+    EXPECT_EQ(manager->getKeyframeCallbacks()[0].asString(), "1:onIntro");
+    EXPECT_EQ(lastReader->getNodesWithAnimationManagers().size(), 1u);
+    // Nothing was bound or resolved directly.
+    EXPECT_EQ(std::count_if(events().begin(), events().end(),
+                  [](const std::string& e) { return e.rfind("bind", 0) == 0 || e.rfind("block", 0) == 0; }),
+        0);
+}
+
+TEST_F(KlbReader, ReusedReaderKeepsItsFirstManager)
+{
+    writeLayout("First.klbi", basic());
+    auto* reader = new KLBReader(library);
+    Node* first = reader->readNodeGraphFromFile("First", nullptr, Size(200, 100));
+    ASSERT_NE(first, nullptr);
+    KLBAnimationManager* manager = reader->getAnimationManager();
+    Node* second = reader->readNodeGraphFromFile("First", nullptr, Size(200, 100));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(reader->getAnimationManager(), manager);
+    EXPECT_EQ(manager->getRootNode(), first);
+    reader->release();
+}
+
 } // namespace
 } // namespace kiln::kilnbuilder::test

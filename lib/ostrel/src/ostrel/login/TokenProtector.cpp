@@ -1,6 +1,7 @@
 #include "ostrel/login/TokenProtector.h"
 
 #include "ostrel/util/AppDirectories.h"
+#include "ostrel/util/Encoding.h"
 #include "ostrel/util/PathUtils.h"
 
 #include <openssl/crypto.h>
@@ -21,44 +22,6 @@ constexpr int kKeySize = 32;
 constexpr int kIvSize = 12;
 constexpr int kTagSize = 16;
 constexpr const char* kAssociated = "ostrel-login-token";
-
-std::string toHex(const unsigned char* bytes, size_t length)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(length * 2);
-    for (size_t i = 0; i < length; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 15];
-    }
-    return text;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool fromHex(const std::string& text, size_t offset, std::vector<unsigned char>& out)
-{
-    if ((text.size() - offset) % 2 != 0)
-        return false;
-    out.clear();
-    for (size_t i = offset; i < text.size(); i += 2) {
-        const int high = hexValue(text[i]);
-        const int low = hexValue(text[i + 1]);
-        if (high < 0 || low < 0)
-            return false;
-        out.push_back(static_cast<unsigned char>(high * 16 + low));
-    }
-    return true;
-}
 
 struct CipherContext {
     EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
@@ -155,7 +118,8 @@ bool TokenProtector::unprotect(const std::string& stored, std::string& out)
         return true;
     }
     std::vector<unsigned char> blob;
-    if (!fromHex(stored, std::strlen(kPrefix), blob) || blob.size() < static_cast<size_t>(kIvSize + kTagSize))
+    if (!fromHex(std::string_view(stored).substr(std::strlen(kPrefix)), blob)
+        || blob.size() < static_cast<size_t>(kIvSize + kTagSize))
         return false;
     std::lock_guard lock(_mutex);
     unsigned char key[kKeySize];

@@ -174,6 +174,22 @@ std::string toHex(const uint8_t* bytes, size_t length)
     return out;
 }
 
+bool fromHex(std::string_view text, std::vector<uint8_t>& out)
+{
+    if (text.size() % 2 != 0)
+        return false;
+    out.clear();
+    out.reserve(text.size() / 2);
+    for (size_t i = 0; i < text.size(); i += 2) {
+        const int high = hexValue(text[i]);
+        const int low = hexValue(text[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        out.push_back(static_cast<uint8_t>(high * 16 + low));
+    }
+    return true;
+}
+
 std::optional<uint64_t> parseBase62(std::string_view text)
 {
     if (text.empty())

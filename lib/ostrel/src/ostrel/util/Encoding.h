@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrel {
 
@@ -31,6 +32,9 @@ bool looksLikeSignature(std::string_view candidate, size_t expectedLength = 64);
 bool signaturesEqual(std::string_view a, std::string_view b);
 // Lower-case hexadecimal of bytes.
 std::string toHex(const uint8_t* bytes, size_t length);
+// Bytes of a hexadecimal text (either case). False, with `out` unspecified, on an odd
+// length or a character that is not a hexadecimal digit.
+bool fromHex(std::string_view text, std::vector<uint8_t>& out);
 
 // Base-62 digits of kBase62Digits, most significant first (wrapping modulo 2^64).
 // Empty text or a character outside the alphabet gives no value.

@@ -6,6 +6,7 @@
 #include "kiln/base/EventMouse.h"
 #include "kiln/base/IMEDispatcher.h"
 #include "kiln/base/Log.h"
+#include "kiln/base/StringUtils.h"
 #include "kiln/platform/Application.h"
 #include "kiln/renderer/Camera.h"
 
@@ -108,23 +109,8 @@ const std::unordered_map<int, int>& keyTable()
 std::string encodeUtf8(unsigned int cp)
 {
     std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        if (cp >= 0xD800 && cp <= 0xDFFF)
-            return {};
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp <= 0x10FFFF) {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    if (!StringUtils::UTF32ToUTF8(std::u32string(1, static_cast<char32_t>(cp)), out))
+        return {};
     return out;
 }
 

@@ -1,11 +1,6 @@
-// Every input kept under tests/fixtures/fuzz/fuzz_json_attr/ once crashed the JSON
-// fuzzer; each goes through the fuzz entry point again (a crash fails the test program).
-#include "support/TempDir.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <filesystem>
+// Every input kept for the JSON fuzzer once crashed it; each goes through the fuzz
+// entry point again.
+#include "support/FuzzReplay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size);
 
@@ -13,16 +8,7 @@ namespace {
 
 TEST(JsonAttr, FuzzRegressionsReplay)
 {
-    const auto folder = brimvale::test::fixturesDir() / "fuzz" / "fuzz_json_attr";
-    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
-    int replayed = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string bytes = brimvale::test::readFile(entry.path());
-        SCOPED_TRACE(entry.path().filename().string());
-        EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0);
-        ++replayed;
-    }
-    EXPECT_GT(replayed, 0);
+    brimvale::test::replayFuzzInputs("fuzz_json_attr", LLVMFuzzerTestOneInput);
 }
 
 } // namespace

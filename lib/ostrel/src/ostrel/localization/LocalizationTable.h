@@ -33,9 +33,9 @@ public:
     void clear();
 
 private:
-    const std::string emptyText;
+    const std::string emptyText {};
     std::map<std::string, TextMap> contexts;
-    const TextMap emptyMap;
+    const TextMap emptyMap {};
     std::vector<std::string> keySuffixes;
 };
 

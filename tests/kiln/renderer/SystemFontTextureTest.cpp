@@ -1,5 +1,5 @@
 // Text rendered with system fonts (FreeType + fontconfig) into textures.
-#include "kiln/2d/SystemFontSpec.h"
+#include "kiln/2d/SystemFontDescription.h"
 #include "kiln/base/Configuration.h"
 #include "kiln/platform/BitmapDC.h"
 #include "kiln/platform/FileUtils.h"

@@ -1,6 +1,6 @@
 #include "kiln/platform/BitmapDC.h"
 
-#include "kiln/2d/SystemFontSpec.h"
+#include "kiln/2d/SystemFontDescription.h"
 #include "kiln/base/Log.h"
 #include "kiln/platform/FileUtils.h"
 

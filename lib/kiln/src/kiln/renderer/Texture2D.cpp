@@ -1,6 +1,6 @@
 #include "kiln/renderer/Texture2D.h"
 
-#include "kiln/2d/SystemFontSpec.h"
+#include "kiln/2d/SystemFontDescription.h"
 #include "kiln/base/Configuration.h"
 #include "kiln/base/Log.h"
 #include "kiln/platform/BitmapDC.h"

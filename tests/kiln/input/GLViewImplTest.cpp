@@ -399,6 +399,9 @@ TEST_F(Window, RealClickAtTheCentreReachesATouchableNode)
     scene()->addChild(probe);
 
     const auto windowId = std::to_string(reinterpret_cast<uintptr_t>(s_view->getNativeWindow()));
+    // Other GL test programs may share this display: bring our window to the top so the
+    // click lands on it and not on theirs.
+    ASSERT_EQ(runXdotool({ "windowraise", windowId }), 0);
     ASSERT_EQ(runXdotool({ "mousemove", "--sync", "--window", windowId, "512", "384" }), 0);
     ASSERT_EQ(runXdotool({ "click", "1" }), 0);
     // The X server delivers the events asynchronously: poll until they have arrived.

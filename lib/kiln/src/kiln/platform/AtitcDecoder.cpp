@@ -1,5 +1,6 @@
 #include "kiln/platform/AtitcDecoder.h"
 
+#include "kiln/platform/LittleEndian.h"
 #include "kiln/platform/S3tcDecoder.h"
 
 #include <algorithm>
@@ -8,16 +9,6 @@
 namespace kiln {
 
 namespace {
-
-uint16_t readLe16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t readLe32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8)
-        | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 uint8_t widen6(unsigned g)
 {

@@ -1,5 +1,7 @@
 #include "kiln/platform/PvrtcDecoder.h"
 
+#include "kiln/platform/LittleEndian.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -11,12 +13,6 @@ namespace {
 struct Colour {
     int r, g, b, a; // widened to 8 bits
 };
-
-uint32_t readLe32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8)
-        | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 int widen5(int v)
 {

@@ -1,20 +1,12 @@
 #include "kiln/platform/S3tcDecoder.h"
 
+#include "kiln/platform/LittleEndian.h"
+
 #include <cstring>
 
 namespace kiln {
 
 namespace {
-
-uint16_t readLe16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t readLe32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8)
-        | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // Red and blue are widened without bit replication, green with its two top bits
 // copied into the two low bits (this is how the stored textures were authored).

@@ -110,11 +110,15 @@ TEST_F(SpriteBatchNodeTest, ChildrenTakeSlotsAroundTheirParentByZOrder)
     EXPECT_EQ(below->getBatchNode(), nullptr);
     EXPECT_EQ(below->getAtlasIndex(), Sprite::INDEX_NOT_INITIALIZED);
 
-    // Reordering to the same z changes nothing.
+    // Reordering to the same z changes nothing; a child's own setLocalZOrder re-sorts.
     const uint32_t sorts = batch->getSortCount();
     batch->reorderChild(first, 0);
     frame();
     EXPECT_EQ(batch->getSortCount(), sorts);
+    first->setLocalZOrder(3);
+    frame();
+    EXPECT_EQ(batch->getDescendants(), (std::vector<Sprite*> { last, first }));
+    EXPECT_EQ(first->getAtlasIndex(), 1);
 
     batch->removeAllChildrenWithCleanup(true);
     EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 0);

@@ -158,6 +158,17 @@ TEST_F(SpriteTest, RotatedFrameShowsTheSamePixelsAsTheUnrotatedCopy)
         EXPECT_EQ(a, b) << "flipped: " << flipped;
         EXPECT_EQ(a[0], overBlack(picture(flipped ? 15 : 0, flipped ? 0 : 23)));
     }
+
+    // Nine slices cut the turned copy the same way.
+    for (Sprite* sprite : { plain, turned }) {
+        sprite->setCenterRectNormalized(Rect(0.25f, 0.25f, 0.5f, 0.5f));
+        sprite->setContentSize(Size(32, 48));
+    }
+    frame();
+    const std::vector<Rgba> a = readBlock(42, 38, 32, 48);
+    EXPECT_EQ(a, readBlock(142, 38, 32, 48));
+    EXPECT_EQ(a[0], overBlack(picture(15, 0)));
+    EXPECT_EQ(a[47 * 32 + 31], overBlack(picture(0, 23)));
 }
 
 TEST_F(SpriteTest, NineSlicesKeepCornersAndStretchTheMiddle)

@@ -157,9 +157,27 @@ void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup)
 
 void SpriteBatchNode::reorderChild(Node* child, float localZOrder)
 {
-    if (!child || localZOrder == child->getLocalZOrder())
+    if (!child)
+        return;
+    // A child's setLocalZOrder stores the new z before it calls here, so an equal z alone
+    // does not mean that nothing moved: the child may now stand out of order.
+    if (localZOrder == child->getLocalZOrder() && isInSortedPlace(child))
         return;
     Node::reorderChild(child, localZOrder);
+}
+
+bool SpriteBatchNode::isInSortedPlace(const Node* child) const
+{
+    const ptrdiff_t index = _children.getIndex(const_cast<Node*>(child));
+    if (index == -1)
+        return true;
+    const auto i = static_cast<size_t>(index);
+    const float z = child->getLocalZOrder();
+    if (i > 0 && _children.at(i - 1)->getLocalZOrder() > z)
+        return false;
+    if (i + 1 < _children.size() && _children.at(i + 1)->getLocalZOrder() < z)
+        return false;
+    return true;
 }
 
 void SpriteBatchNode::appendChild(Sprite* sprite)

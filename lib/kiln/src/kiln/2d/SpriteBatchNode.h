@@ -76,6 +76,8 @@ protected:
     void updateBlendFunc();
     void swap(ssize_t oldIndex, ssize_t newIndex);
     void updateAtlasIndex(Sprite* sprite, int* currentIndex);
+    // True when the child's z-order fits between its neighbours (or it is not a child).
+    bool isInSortedPlace(const Node* child) const;
 
     TextureAtlas* _textureAtlas = nullptr;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;

@@ -1,6 +1,8 @@
 // One frame of the action manager with 10,000 running interval actions, spread over many
 // nodes (one action each) or over few nodes (ten each), plus the same load made of eased
 // sequences, which step through two wrapper levels per action.
+// Instruction counts: run under valgrind --tool=callgrind with
+// --toggle-collect='kiln::ActionManager::update(float)' and divide by the calls.
 #include "kiln/2d/ActionEase.h"
 #include "kiln/2d/ActionInterval.h"
 #include "kiln/2d/ActionManager.h"
@@ -65,3 +67,4 @@ void BM_ActionManagerUpdateEasedSequences(benchmark::State& state)
 BENCHMARK(BM_ActionManagerUpdateEasedSequences)->Arg(1)->Arg(10);
 
 } // namespace
+BENCHMARK_MAIN();

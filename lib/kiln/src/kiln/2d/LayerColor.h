@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kiln/2d/BlendProtocol.h"
 #include "kiln/2d/Layer.h"
 #include "kiln/math/BlendFunc.h"
 #include "kiln/math/Vec3.h"
@@ -10,7 +11,7 @@ namespace kiln {
 // A layer that fills its content rectangle (from its origin) with one colour, drawn as a
 // four-vertex strip through a custom command. A layer whose displayed opacity is 0 issues
 // no command at all but still takes input. Main thread only.
-class LayerColor : public Layer {
+class LayerColor : public Layer, public BlendProtocol {
 public:
     static LayerColor* create();
     static LayerColor* create(const Color4B& color);
@@ -26,8 +27,8 @@ public:
     void setContentSize(const Size& size) override;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
-    virtual void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
-    virtual const BlendFunc& getBlendFunc() const { return _blendFunc; }
+    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
 
     // Corner colours in the order left-bottom, right-bottom, left-top, right-top.
     const Color4F* getSquareColors() const { return _squareColors; }

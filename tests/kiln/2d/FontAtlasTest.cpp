@@ -35,6 +35,25 @@ using kiln::TrueTypeFontSpec;
 const std::string kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const std::string kFixtures = FONT_FIXTURE_DIR;
 
+// Counts the texture rows sent with glTexSubImage2D while installed.
+struct RowCounter {
+    static inline long rows = 0;
+    static void texSubImage2D(
+        GLenum t, GLint l, GLint x, GLint y, GLsizei w, GLsizei h, GLenum f, GLenum ty, const void* d)
+    {
+        rows += h;
+        kiln::realGLApi().texSubImage2D(t, l, x, y, w, h, f, ty, d);
+    }
+    kiln::GLApi table = kiln::realGLApi();
+    RowCounter()
+    {
+        table.texSubImage2D = &RowCounter::texSubImage2D;
+        rows = 0;
+        kiln::setGLApi(&table);
+    }
+    ~RowCounter() { kiln::setGLApi(nullptr); }
+};
+
 class FontAtlasTest : public kiln::test::EngineTest {
 protected:
     void SetUp() override
@@ -109,13 +128,15 @@ TEST_F(FontAtlasTest, LettersAreRenderedOnceAndOnlyTouchedRowsAreUploaded)
     EXPECT_EQ(atlas->getTexture(0)->getPixelFormat(), Texture2D::PixelFormat::A8);
     EXPECT_FLOAT_EQ(atlas->getLineHeight(), 24.0f);
     {
-        kiln::GLCallCounter counter;
+        RowCounter counter;
         EXPECT_TRUE(atlas->prepareLetterDefinitions(u"Hello"));
-        EXPECT_EQ(counter.count(kiln::GLCall::texSubImage2D), 1u);
-        counter.reset();
+        // One row of letters: the tallest glyph plus its edge, not the whole page.
+        EXPECT_GT(RowCounter::rows, 15);
+        EXPECT_LT(RowCounter::rows, 32);
+        RowCounter::rows = 0;
         EXPECT_FALSE(atlas->prepareLetterDefinitions(u"Hello"));
         EXPECT_FALSE(atlas->prepareLetterDefinitions(u"olleH"));
-        EXPECT_EQ(counter.count(kiln::GLCall::texSubImage2D), 0u);
+        EXPECT_EQ(RowCounter::rows, 0);
     }
     EXPECT_EQ(atlas->getLetterCount(), 4u);
 
@@ -282,6 +303,66 @@ TEST_F(FontAtlasTest, PurgeTellsHoldersWhoRebuildWithANewAtlas)
     kept->release();
 }
 
+// The director's reset empties the pool and shuts FreeType down while an atlas is
+// still held: the atlas keeps a working font and is given back normally.
+TEST_F(FontAtlasTest, HeldAtlasOutlivesTheDirectorReset)
+{
+    FontAtlas* held = FontAtlasPool::getFontAtlasTTF(spec(20.0f, 1));
+    ASSERT_NE(held, nullptr);
+    held->prepareLetterDefinitions(u"ab");
+    const float lineHeight = held->getLineHeight();
+    kiln::Director::destroyInstance();
+    EXPECT_FLOAT_EQ(held->getLineHeight(), lineHeight); // emptied, not grown by the outline again
+    EXPECT_EQ(FontAtlasPool::getAtlasCount(), 0u);
+    EXPECT_EQ(kiln::FontFreeType::getFontDataCacheSize(), 0u);
+
+    EXPECT_TRUE(held->prepareLetterDefinitions(u"xyz"));
+    GlyphRecord x;
+    EXPECT_TRUE(held->getLetterDefinitionForChar(u'x', x));
+    EXPECT_GT(x.width, 0.0f);
+    EXPECT_TRUE(FontAtlasPool::releaseFontAtlas(held));
+    drainPool();
+}
+
+// Keys carry the whole path: fonts in two long directories that differ only after
+// the 255th character are two atlases.
+TEST_F(FontAtlasTest, LongPathsKeepTheirOwnAtlas)
+{
+    brimvale::test::TempDir dir;
+    const std::string longName(200, 'd');
+    const std::string font = brimvale::test::readFile(kSans);
+    std::vector<std::string> paths;
+    for (const char* leaf : { "a", "b" }) {
+        const auto folder = dir.path() / longName / longName / leaf;
+        brimvale::test::writeFile(folder / "f.ttf", font);
+        paths.push_back((folder / "f.ttf").string());
+    }
+    TrueTypeFontSpec s = spec(20.0f);
+    s.fontFilePath = paths[0];
+    FontAtlas* a = FontAtlasPool::getFontAtlasTTF(s);
+    s.fontFilePath = paths[1];
+    FontAtlas* b = FontAtlasPool::getFontAtlasTTF(s);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(static_cast<kiln::FontFreeType*>(b->getFont())->getFontName(), paths[1]);
+    FontAtlasPool::releaseFontAtlas(a);
+    FontAtlasPool::releaseFontAtlas(b);
+}
+
+// A glyph larger than the page is cut at the page's edges, never written past them.
+TEST_F(FontAtlasTest, HugeGlyphsStayInsideThePage)
+{
+    for (int outline : { 0, 3 }) {
+        FontAtlas* atlas = FontAtlasPool::getFontAtlasTTF(spec(700.0f, outline));
+        ASSERT_NE(atlas, nullptr);
+        EXPECT_TRUE(atlas->prepareLetterDefinitions(u"W@"));
+        GlyphRecord w;
+        EXPECT_TRUE(atlas->getLetterDefinitionForChar(u'W', w));
+        FontAtlasPool::releaseFontAtlas(atlas);
+    }
+}
+
 TEST_F(FontAtlasTest, UnusableFontsGiveNoAtlas)
 {
     brimvale::test::TempDir dir;
@@ -338,7 +419,8 @@ TEST_F(FontAtlasTest, BitmapFontAtlasFromTextAndBinaryDescriptions)
 TEST_F(FontAtlasTest, BitmapFontsThatCannotMakeAnAtlas)
 {
     brimvale::test::TempDir dir;
-    const std::string chars = "char id=65 x=1 y=1 width=5 height=5 xoffset=0 yoffset=0 xadvance=6\n";
+    const std::string chars = "char id=65 x=1 y=1 width=5 height=5 xoffset=0 yoffset=0 xadvance=6\n"
+                              "char id=65601 x=1 y=1 width=5 height=5 xoffset=0 yoffset=0 xadvance=6\n";
     brimvale::test::writeFile(dir.path() / "page.png", brimvale::test::readFile(kFixtures + "/dejavu.png"));
     brimvale::test::writeFile(
         dir.path() / "nopage.fnt", "info face=\"x\" size=12\ncommon lineHeight=14\n" + chars);
@@ -348,6 +430,14 @@ TEST_F(FontAtlasTest, BitmapFontsThatCannotMakeAnAtlas)
         "info face=\"x\" size=12\ncommon lineHeight=14\npage id=0 file=\"gone.png\"\n" + chars);
     for (const char* name : { "nopage.fnt", "zeroheight.fnt", "missingpage.fnt", "absent.fnt" })
         EXPECT_EQ(FontAtlasPool::getFontAtlasFNT(dir.file(name)), nullptr) << name;
+
+    // Characters beyond 16 bits are left out rather than folded onto others (65601 = 0x10041).
+    brimvale::test::writeFile(dir.path() / "wide.fnt",
+        "info face=\"x\" size=12\ncommon lineHeight=14\npage id=0 file=\"page.png\"\n" + chars);
+    FontAtlas* wide = FontAtlasPool::getFontAtlasFNT(dir.file("wide.fnt"));
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->getLetterCount(), 1u);
+    FontAtlasPool::releaseFontAtlas(wide);
     kiln::BMFontConfiguration::purgeCachedData();
 }
 

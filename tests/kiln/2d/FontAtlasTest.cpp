@@ -161,6 +161,57 @@ TEST_F(FontAtlasTest, LettersAreRenderedOnceAndOnlyTouchedRowsAreUploaded)
     FontAtlasPool::releaseFontAtlas(atlas);
 }
 
+TEST_F(FontAtlasTest, GlyphSetsArePreparedWithTheAtlas)
+{
+    struct Case {
+        kiln::GlyphSet glyphs;
+        const char* custom;
+        size_t letters;
+    };
+    for (const Case& c :
+        { Case { kiln::GlyphSet::DYNAMIC, nullptr, 0 }, Case { kiln::GlyphSet::ASCII_PRINTABLE, nullptr, 95 },
+            Case { kiln::GlyphSet::LATIN1, nullptr, 95 + 94 },
+            Case { kiln::GlyphSet::CUSTOM,
+                "abc\xc3\xa9"
+                "a",
+                4 } }) {
+        TrueTypeFontSpec s = spec(14.0f);
+        s.glyphs = c.glyphs;
+        s.customGlyphs = c.custom;
+        FontAtlas* atlas = FontAtlasPool::getFontAtlasTTF(s);
+        ASSERT_NE(atlas, nullptr);
+        EXPECT_EQ(atlas->getLetterCount(), c.letters) << static_cast<int>(c.glyphs);
+        FontAtlasPool::releaseFontAtlas(atlas);
+        drainPool();
+    }
+}
+
+// The page size and spread setters act on the atlas made afterwards.
+TEST_F(FontAtlasTest, PageSizeAndSpreadSetters)
+{
+    kiln::FontFreeType* font
+        = kiln::FontFreeType::create(kSans, 16.0f, kiln::GlyphSet::DYNAMIC, nullptr, true, 0.0f);
+    ASSERT_NE(font, nullptr);
+    font->setAtlasPageSize(128, 64);
+    font->setDistanceMapSpread(5);
+    FontAtlas* atlas = font->createFontAtlas();
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->getTexture(0)->getPixelsWide(), 128);
+    EXPECT_EQ(atlas->getTexture(0)->getPixelsHigh(), 64);
+    ASSERT_TRUE(atlas->prepareLetterDefinitions(u"i"));
+    kiln::GlyphBitmap bitmap;
+    font->getGlyphBitmap('i', bitmap);
+    GlyphRecord i;
+    ASSERT_TRUE(atlas->getLetterDefinitionForChar(u'i', i));
+    EXPECT_FLOAT_EQ(i.width, bitmap.width + 10.0f + 2.0f); // spread on both sides and the edge
+    std::u16string many;
+    for (char16_t c = u'A'; c <= u'z'; ++c)
+        many.push_back(c);
+    atlas->prepareLetterDefinitions(many);
+    EXPECT_GE(atlas->getPageCount(), 3);
+    atlas->release();
+}
+
 TEST_F(FontAtlasTest, ASpaceIsAValidEmptyLetterThatTakesOnePixel)
 {
     FontAtlas* atlas = FontAtlasPool::getFontAtlasTTF(spec(24.0f));

@@ -1,7 +1,8 @@
 // The client's start before any window: a second client exits at once, and the first
-// argument becomes the stored resource root.
+// argument becomes the stored resource root, a link argument the app source.
 #include "app/EntryPoint.h"
 #include "app/SingleInstanceLock.h"
+#include "ostrel/appsource/AppSource.h"
 #include "ostrel/platform/DesktopSettings.h"
 #include "ostrel/storage/IAttrStorage.h"
 #include "ostrel/util/AttrString.h"
@@ -76,6 +77,19 @@ TEST(CommandLine, FirstArgumentBecomesResourceRootWithOneTrailingSlash)
     std::vector<char*> argv { program.data(), nullptr };
     brimvale::applyCommandLine(1, argv.data());
     EXPECT_EQ(storedResourceRoot(), "/data/res/") << "no argument leaves the stored root alone";
+}
+
+TEST(CommandLine, LinkArgumentBecomesTheAppSource)
+{
+    std::string program = "brimvale";
+    std::string link = "brimvale://gift?id=7";
+    std::string root = "/data/other";
+    std::string second = "https://example.org/";
+    std::vector<char*> argv { program.data(), link.data(), root.data(), second.data(), nullptr };
+    brimvale::applyCommandLine(4, argv.data());
+    EXPECT_EQ(ostrel::AppSource::current().getUrl(), "brimvale://gift?id=7");
+    EXPECT_EQ(storedResourceRoot(), "/data/other/");
+    ostrel::AppSource::current().setUrl("");
 }
 
 } // namespace

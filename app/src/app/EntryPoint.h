@@ -11,8 +11,9 @@ namespace brimvale {
 // delegate and returns the engine loop's result as the exit code. Main thread only.
 int runClient(int argc, char** argv, const std::string& lockPath);
 
-// A first argument, when present, becomes the stored resource root ("/" appended when
-// missing). Other arguments are ignored.
+// The first link argument ("scheme://...", as an x-scheme-handler desktop entry passes
+// it) becomes the current app source; the first other argument becomes the stored
+// resource root ("/" appended when missing). Other arguments are ignored.
 void applyCommandLine(int argc, char** argv);
 
 } // namespace brimvale

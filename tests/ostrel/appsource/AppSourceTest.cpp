@@ -1,6 +1,7 @@
 #include "ostrel/appsource/AppSource.h"
 #include "ostrel/appsource/AppSourceHandler.h"
 #include "ostrel/dispatch/Scheduler.h"
+#include "ostrel/signal/GlobalSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST(AppSource, OneAnnouncementOneSecondAfterLaunch)
 {
     Rig rig;
     AppSource::current().setUrl("brimvale://gift?id=7");
-    rig.handler.onAppActive();
+    ostrel::applicationDidFinishLaunchingSignal.emit();
     rig.scheduler->update(0.5f);
     EXPECT_TRUE(rig.announced.empty());
     rig.scheduler->update(0.5f);
@@ -44,16 +45,17 @@ TEST(AppSource, ActivationsRestartTheWaitAndBackgroundClears)
 {
     Rig rig;
     AppSource::current().setUrl("brimvale://a");
-    rig.handler.onAppActive();
+    ostrel::applicationWillEnterForegroundSignal.emit();
     rig.scheduler->update(0.75f);
-    rig.handler.onAppActive();
+    ostrel::applicationWillEnterForegroundSignal.emit();
     rig.scheduler->update(0.5f);
     EXPECT_TRUE(rig.announced.empty());
     rig.scheduler->update(0.5f);
     EXPECT_EQ(rig.announced, std::vector<std::string> { "brimvale://a" });
 
-    rig.handler.onAppBackground();
-    rig.handler.onAppActive();
+    ostrel::applicationDidEnterBackgroundSignal.emit();
+    EXPECT_EQ(AppSource::current().getUrl(), "");
+    ostrel::applicationWillEnterForegroundSignal.emit();
     rig.scheduler->update(1.0f);
     EXPECT_EQ(rig.announced, (std::vector<std::string> { "brimvale://a", "" }));
 }

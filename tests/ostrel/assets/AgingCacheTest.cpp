@@ -1,5 +1,7 @@
 #include "ostrel/assets/AssetAgingCacheManager.h"
 #include "ostrel/assets/AssetPathFormatter.h"
+#include "ostrel/dispatch/Dispatcher.h"
+#include "ostrel/signal/GlobalSignals.h"
 #include "ostrel/util/IUserDefaults.h"
 #include "support/TempDir.h"
 
@@ -84,6 +86,7 @@ TEST(AgingCache, SavedTimesAreRestoredAndBadSavesIgnored)
     Rig rig;
     writeFile(fs::path(rig.data) / "a.png", "x");
     rig.cache->configure(config(""));
+    EXPECT_EQ(rig.cache->getLastUse().at("a.png"), 1000) << "no save file: the scan time stays";
     rig.now = 1234;
     rig.cache->touch("a.png");
     ASSERT_TRUE(rig.cache->save());
@@ -97,6 +100,28 @@ TEST(AgingCache, SavedTimesAreRestoredAndBadSavesIgnored)
     writeFile(fs::path(rig.data) / "agingCache.json", "{not json");
     again->configure(config(""));
     EXPECT_EQ(again->getLastUse().at("a.png"), 5000);
+}
+
+// Entering the background saves the times on the work dispatcher, while enabled.
+TEST(AgingCache, SavesWhenTheApplicationEntersTheBackground)
+{
+    TempDir root;
+    const std::string data = root.file("data");
+    fs::create_directories(data);
+    auto work = std::make_shared<ostrel::Dispatcher>(true);
+    auto cache = std::make_shared<Cache>(
+        work, std::make_shared<ostrel::MemoryUserDefaults>(), std::vector<std::string> { data },
+        [] { return int64_t { 77 }; }, std::vector<std::string> { root.path().string() });
+    ostrel::applicationDidEnterBackgroundSignal.emit();
+    work->update();
+    EXPECT_FALSE(fs::exists(cache->getSaveFile())) << "disabled: nothing saved";
+
+    cache->configure(config(""));
+    cache->touch("b.png");
+    ostrel::applicationDidEnterBackgroundSignal.emit();
+    EXPECT_FALSE(fs::exists(cache->getSaveFile())) << "the save runs on the work dispatcher";
+    work->update();
+    EXPECT_NE(brimvale::test::readFile(cache->getSaveFile()).find("\"b.png\""), std::string::npos);
 }
 
 TEST(AgingCache, RefusesUnsafeCleaning)

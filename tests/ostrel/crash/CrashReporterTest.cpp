@@ -1,3 +1,4 @@
+#include "ostrel/crash/CacheCleanedService.h"
 #include "ostrel/crash/CacheMarker.h"
 #include "ostrel/crash/CrashReporterManager.h"
 #include "ostrel/crash/EmptyCrashReporter.h"
@@ -5,6 +6,8 @@
 #include "ostrel/dispatch/Scheduler.h"
 #include "ostrel/localization/CorvaneLocalization.h"
 #include "ostrel/platform/PlatformDeviceInfo.h"
+#include "ostrel/signal/GlobalSignals.h"
+#include "ostrel/util/AttrDictionary.h"
 #include "ostrel/util/IUserDefaults.h"
 #include "ostrel/util/Log.h"
 #include "support/TempDir.h"
@@ -129,17 +132,44 @@ struct Rig {
 
 TEST(CrashReporter, LifecycleBreadcrumbs)
 {
-    Rig rig;
-    rig.manager->onAppDidFinishLaunching();
-    rig.manager->onAppDidEnterBackground();
-    rig.manager->onAppWillEnterForeground();
-    rig.manager->onMemoryWarning();
-    rig.manager->onAppWillTerminate();
-    rig.manager->leaveBreadcrumb("Bought 3 gems");
-    EXPECT_EQ(rig.trail.breadcrumbs,
+    auto rig = std::make_unique<Rig>();
+    rig->manager->init(std::make_shared<ostrel::Scheduler>());
+    ostrel::applicationDidFinishLaunchingSignal.emit();
+    ostrel::applicationDidEnterBackgroundSignal.emit();
+    ostrel::applicationWillEnterForegroundSignal.emit();
+    ostrel::applicationMemoryWarningSignal.emit();
+    ostrel::applicationWillTerminateSignal.emit();
+    rig->manager->leaveBreadcrumb("Bought 3 gems");
+    EXPECT_EQ(rig->trail.breadcrumbs,
         (std::vector<std::string> { "App did finish launching", "App did enter background",
             "App will enter foreground", "Memory warning", "App will destroy", "Bought 3 gems" }));
-    EXPECT_FALSE(rig.manager->isActive());
+    EXPECT_FALSE(rig->manager->isActive());
+
+    // A destroyed manager is no longer connected.
+    rig.reset();
+    ostrel::applicationDidEnterBackgroundSignal.emit();
+    EXPECT_EQ(ostrel::applicationDidEnterBackgroundSignal.connectionCount(), 0u);
+}
+
+// The cleaning found by the marker check is reported when the game has started: once,
+// as the service's breadcrumb and (when asked) the tracking event.
+TEST(CrashReporter, CacheCleanedServiceReportsOnGameStarted)
+{
+    TempDir cache;
+    Rig rig;
+    auto manager = std::shared_ptr<CrashReporterManager>(std::move(rig.manager));
+    std::vector<std::string> events;
+    ostrel::CacheCleanedService service(
+        manager, [&](const std::string& name, const ostrel::AttrDictionary&) { events.push_back(name); },
+        true, "Cache cleaned by the OS", cache.path().string(),
+        std::make_shared<ostrel::MemoryUserDefaults>());
+
+    ostrel::gameStartedSignal.emit(); // first run: marker written, nothing reported
+    fs::remove(cache.path() / "_cacheFileChecker.bin");
+    ostrel::gameStartedSignal.emit();
+    ostrel::gameStartedSignal.emit();
+    EXPECT_EQ(rig.trail.breadcrumbs, std::vector<std::string> { "Cache cleaned by the OS" });
+    EXPECT_EQ(events, std::vector<std::string> { "game.cache_cleaned_by_os" });
 }
 
 TEST(CrashReporter, CustomKeysEveryTenSecondsInOrder)

@@ -226,6 +226,10 @@ TEST_F(CorvaneLocalization, BadFilesAreDroppedAndCounted)
     writeFile(installed / "common/localitzations/en.json", "{\"m\": [1, 2]}");
     runLoad();
     EXPECT_EQ(loadedCount, 0);
+    // The download was unconditional and its 304 (with no cached file) changed nothing.
+    ASSERT_EQ(client->seen.size(), 1u);
+    EXPECT_FALSE(client->seen[0].hasHeader("If-None-Match"));
+    EXPECT_EQ(cachedFiles(), std::vector<std::string> {});
     EXPECT_TRUE(fs::exists(installed / "common/localitzations/en.json"));
 
     // A corrupt cached file is deleted and counted; after more than two failures an

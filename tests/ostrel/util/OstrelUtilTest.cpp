@@ -1,8 +1,11 @@
 // String, number, path and file helpers.
+#include "kiln/base/UserDefault.h"
+#include "kiln/platform/FileUtils.h"
 #include "ostrel/util/AppDirectories.h"
 #include "ostrel/util/AttrDictionary.h"
 #include "ostrel/util/AttrValue.h"
 #include "ostrel/util/FileHooks.h"
+#include "ostrel/util/KilnUserDefaults.h"
 #include "ostrel/util/PathUtils.h"
 #include "ostrel/util/StringUtils.h"
 
@@ -302,6 +305,31 @@ TEST(OstrelUtil, AppFoldersFollowXdgAndCachesEmpty)
     listFiles(folders.cache, left, true);
     EXPECT_TRUE(left.empty());
     EXPECT_TRUE(isDirectory(folders.cache + "/localization")) << "folders stay, files go";
+}
+
+} // namespace
+
+namespace {
+
+// The framework's settings go to the engine's "UserDefault.xml" and are there after a
+// restart; 64-bit values keep all their bits.
+TEST(OstrelUtil, KilnUserDefaultsWriteThroughToTheEngineFile)
+{
+    brimvale::test::TempDir dir;
+    kiln::UserDefault::purgeProcessState();
+    kiln::FileUtils::getInstance()->setWritablePath(dir.path().string() + "/");
+    ostrel::KilnUserDefaults defaults;
+    EXPECT_EQ(defaults.getInt64("t", -1), -1);
+    defaults.setInt64("t", 4'102'444'800'123LL);
+    defaults.setBool("b", true);
+    defaults.setString("s", "x y");
+    defaults.flush();
+    kiln::UserDefault::purgeProcessState();
+    EXPECT_EQ(defaults.getInt64("t", 0), 4'102'444'800'123LL);
+    EXPECT_TRUE(defaults.getBool("b", false));
+    EXPECT_EQ(defaults.getString("s", ""), "x y");
+    EXPECT_NE(brimvale::test::readFile(dir.path() / "UserDefault.xml").find("key=\"t\""), std::string::npos);
+    kiln::UserDefault::purgeProcessState();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "kiln/math/Color.h"
 #include "kiln/math/Vec3.h"
 
+#include <cstddef>
+
 namespace kiln {
 
 // Texture coordinates.
@@ -28,5 +30,8 @@ struct V3F_C4B_T2F_Quad {
 
 static_assert(sizeof(V3F_C4B_T2F) == 24, "vertex layout is shared with the GPU");
 static_assert(sizeof(V3F_C4B_T2F_Quad) == 96, "quad layout is shared with the GPU");
+static_assert(offsetof(V3F_C4B_T2F, vertices) == 0, "position at byte 0");
+static_assert(offsetof(V3F_C4B_T2F, colors) == 12, "colour at byte 12");
+static_assert(offsetof(V3F_C4B_T2F, texCoords) == 16, "texture coordinates at byte 16");
 
 } // namespace kiln

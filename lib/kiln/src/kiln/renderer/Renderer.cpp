@@ -173,6 +173,7 @@ void Renderer::setDepthTest(bool enable)
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
 {
+    ++_visibilityChecks;
     Director* director = Director::getInstance();
     Scene* scene = director->getRunningScene();
     const Camera* camera = Camera::getVisitingCamera();

@@ -8,6 +8,7 @@
 #include <GL/glew.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stack>
 #include <vector>
@@ -103,6 +104,8 @@ public:
     }
     size_t getDrawnBatches() const { return _drawnBatches; }
     size_t getDrawnVertices() const { return _drawnVertices; }
+    // Statistics: calls of checkVisibility since the renderer was made.
+    uint64_t getVisibilityCheckCount() const { return _visibilityChecks; }
 
     bool isRendering() const { return _isRendering; }
     GroupCommandManager* getGroupCommandManager() const { return _groupCommandManager; }
@@ -142,6 +145,7 @@ private:
     bool _glViewAssigned = false;
     size_t _drawnBatches = 0;
     size_t _drawnVertices = 0;
+    uint64_t _visibilityChecks = 0;
     bool _isRendering = false;
     bool _isDepthTestFor2D = false;
     GroupCommandManager* _groupCommandManager = nullptr;

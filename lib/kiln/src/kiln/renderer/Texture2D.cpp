@@ -1,6 +1,8 @@
 #include "kiln/renderer/Texture2D.h"
 
+#include "kiln/2d/Sprite.h"
 #include "kiln/2d/SystemFontDescription.h"
+#include "kiln/base/Base64.h"
 #include "kiln/base/Configuration.h"
 #include "kiln/base/Log.h"
 #include "kiln/platform/BitmapDC.h"
@@ -529,6 +531,35 @@ Rect Texture2D::getSpriteFrameCapInset(const SpriteFrame* spriteFrame) const
         return _ninePatchInfo->capInsetSize;
     auto it = _ninePatchInfo->capInsetMap.find(spriteFrame);
     return it == _ninePatchInfo->capInsetMap.end() ? Rect::ZERO : it->second;
+}
+
+Sprite* Texture2D::createSpriteFromBase64(const char* base64String)
+{
+    if (!base64String)
+        return nullptr;
+    unsigned char* decoded = nullptr;
+    const int length = base64Decode(reinterpret_cast<const unsigned char*>(base64String),
+        static_cast<unsigned int>(std::strlen(base64String)), &decoded);
+    if (!decoded || length <= 0) {
+        std::free(decoded);
+        return nullptr;
+    }
+    auto* image = new Image();
+    const bool decodedImage = image->initWithImageData(decoded, length);
+    std::free(decoded);
+    if (!decodedImage) {
+        image->release();
+        return nullptr;
+    }
+    auto* texture = new Texture2D();
+    Sprite* sprite = nullptr;
+    if (texture->initWithImage(image)) {
+        texture->setAliasTexParameters();
+        sprite = Sprite::createWithTexture(texture);
+    }
+    image->release();
+    texture->release();
+    return sprite;
 }
 
 } // namespace kiln

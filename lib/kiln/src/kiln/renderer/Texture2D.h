@@ -13,6 +13,7 @@ namespace kiln {
 
 class GLProgram;
 class Image;
+class Sprite;
 class SpriteFrame;
 struct MipmapInfo;
 struct SystemFontSpec;
@@ -141,6 +142,10 @@ public:
     bool isContain9PatchInfo() const { return _ninePatchInfo != nullptr; }
     const NinePatchInfo* getNinePatchInfo() const { return _ninePatchInfo; }
     Rect getSpriteFrameCapInset(const SpriteFrame* spriteFrame) const;
+
+    // A sprite showing the picture encoded in base64 text, with alias filtering (pixel
+    // art stays crisp); null when the text or the picture cannot be decoded.
+    static Sprite* createSpriteFromBase64(const char* base64String);
 
 private:
     PixelFormat _pixelFormat = PixelFormat::AUTO;

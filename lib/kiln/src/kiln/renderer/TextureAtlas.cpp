@@ -98,6 +98,7 @@ void TextureAtlas::updateQuad(const V3F_C4B_T2F_Quad* quad, ssize_t index)
     _totalQuads = std::max(_totalQuads, static_cast<int>(index) + 1);
     _quads[index] = *quad;
     _dirty = true;
+    ++_quadWrites;
 }
 
 void TextureAtlas::insertQuad(const V3F_C4B_T2F_Quad* quad, ssize_t index)
@@ -164,6 +165,7 @@ void TextureAtlas::drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start)
     GL::bindTexture2D(_texture ? _texture->getName() : 0);
     gl().bindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
     if (_dirty) {
+        ++_uploads;
         gl().bufferSubData(
             GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(V3F_C4B_T2F_Quad)) * _totalQuads, _quads);
         _dirty = false;

@@ -47,6 +47,9 @@ public:
     bool isDirty() const { return _dirty; }
     void setDirty(bool dirty) { _dirty = dirty; }
     const uint16_t* getIndices() const { return _indices; }
+    // Statistics: quads written through updateQuad, and vertex-buffer uploads.
+    uint64_t getQuadWriteCount() const { return _quadWrites; }
+    uint64_t getUploadCount() const { return _uploads; }
 
     std::string getDescription() const;
 
@@ -62,6 +65,8 @@ private:
     int _capacity = 0;
     Texture2D* _texture = nullptr;
     V3F_C4B_T2F_Quad* _quads = nullptr;
+    uint64_t _quadWrites = 0;
+    uint64_t _uploads = 0;
 };
 
 } // namespace kiln

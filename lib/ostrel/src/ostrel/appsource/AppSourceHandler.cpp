@@ -2,6 +2,7 @@
 
 #include "ostrel/appsource/AppSource.h"
 #include "ostrel/dispatch/Scheduler.h"
+#include "ostrel/signal/GlobalSignals.h"
 
 namespace ostrel {
 
@@ -13,6 +14,9 @@ AppSourceHandler::~AppSourceHandler()
 void AppSourceHandler::init(std::shared_ptr<Scheduler> scheduler_)
 {
     scheduler = std::move(scheduler_);
+    launchConnection = applicationDidFinishLaunchingSignal.connect([this] { onAppActive(); }, 0);
+    foregroundConnection = applicationWillEnterForegroundSignal.connect([this] { onAppActive(); }, 0);
+    backgroundConnection = applicationDidEnterBackgroundSignal.connect([this] { onAppBackground(); }, 0);
 }
 
 void AppSourceHandler::onAppActive()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ostrel/service/Service.h"
+#include "ostrel/signal/SignalConnection.h"
 
 #include <memory>
 
@@ -20,6 +21,7 @@ public:
     AppSourceHandler() = default;
     ~AppSourceHandler() override;
 
+    // Keeps the scheduler and connects to the launch, foreground and background signals.
     void init(std::shared_ptr<Scheduler> scheduler);
     // Launch and foreground.
     void onAppActive();
@@ -31,6 +33,10 @@ protected:
 
 private:
     std::shared_ptr<Scheduler> scheduler;
+    // Released in reverse: background first, then foreground, then launch.
+    ScopedSignalConnection launchConnection;
+    ScopedSignalConnection foregroundConnection;
+    ScopedSignalConnection backgroundConnection;
 };
 
 } // namespace ostrel

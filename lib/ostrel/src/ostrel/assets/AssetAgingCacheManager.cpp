@@ -1,5 +1,6 @@
 #include "ostrel/assets/AssetAgingCacheManager.h"
 
+#include "ostrel/signal/GlobalSignals.h"
 #include "ostrel/util/AppDirectories.h"
 #include "ostrel/util/AttrDictionary.h"
 #include "ostrel/util/AttrLong.h"
@@ -52,6 +53,7 @@ AssetAgingCacheManager::AssetAgingCacheManager(std::shared_ptr<IDispatcher> work
     }
     if (!directories.empty())
         saveFile = (fs::path(directories.front()) / kSaveFileName).string();
+    backgroundConnection = applicationDidEnterBackgroundSignal.connect([this] { onAppBackground(); }, 0);
 }
 
 AssetAgingCacheManager::~AssetAgingCacheManager()

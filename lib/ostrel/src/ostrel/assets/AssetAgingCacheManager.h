@@ -3,6 +3,7 @@
 #include "ostrel/dispatch/IDispatcher.h"
 #include "ostrel/dispatch/PetitionRegistry.h"
 #include "ostrel/service/Service.h"
+#include "ostrel/signal/SignalConnection.h"
 
 #include <atomic>
 #include <cstdint>
@@ -53,7 +54,7 @@ public:
     bool checkClean();
     void clean();
     bool save();
-    // Saves on the work dispatcher (the application went to the background).
+    // Saves on the work dispatcher; runs when the application enters the background.
     void onAppBackground();
 
     int getPurged() const { return purged; }
@@ -77,6 +78,8 @@ private:
     std::function<int64_t()> clock;
     PetitionRegistry requests;
     std::mutex mutex;
+    // Last member: disconnected first when the manager goes away.
+    ScopedSignalConnection backgroundConnection;
 };
 
 } // namespace ostrel

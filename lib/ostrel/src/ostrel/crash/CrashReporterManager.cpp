@@ -7,6 +7,7 @@
 #include "ostrel/platform/IMemoryInfo.h"
 #include "ostrel/platform/INetworkInfo.h"
 #include "ostrel/platform/IStorageInfo.h"
+#include "ostrel/signal/GlobalSignals.h"
 #include "ostrel/util/AttrDictionary.h"
 #include "ostrel/util/AttrValue.h"
 #include "ostrel/util/JsonAttrParser.h"
@@ -43,6 +44,13 @@ void CrashReporterManager::init(std::shared_ptr<Scheduler> scheduler_)
     scheduler = std::move(scheduler_);
     if (scheduler)
         scheduler->scheduleForever([this](float) { updateCustomKeys(); }, this, "update", 10.0f);
+    launchConnection = applicationDidFinishLaunchingSignal.connect([this] { onAppDidFinishLaunching(); }, 0);
+    backgroundConnection
+        = applicationDidEnterBackgroundSignal.connect([this] { onAppDidEnterBackground(); }, 0);
+    foregroundConnection
+        = applicationWillEnterForegroundSignal.connect([this] { onAppWillEnterForeground(); }, 0);
+    terminateConnection = applicationWillTerminateSignal.connect([this] { onAppWillTerminate(); }, 0);
+    memoryWarningConnection = applicationMemoryWarningSignal.connect([this] { onMemoryWarning(); }, 0);
 }
 
 void CrashReporterManager::leaveBreadcrumb(

@@ -5,6 +5,7 @@
 #include "ostrel/dispatch/IDispatcher.h"
 #include "ostrel/dispatch/PetitionRegistry.h"
 #include "ostrel/service/Service.h"
+#include "ostrel/signal/SignalConnection.h"
 
 #include <atomic>
 #include <cstdint>
@@ -43,7 +44,8 @@ public:
         Providers providers);
     ~CrashReporterManager() override;
 
-    // Schedules the custom-key update under "update" every 10 s.
+    // Schedules the custom-key update under "update" every 10 s and connects the
+    // lifecycle breadcrumbs to the application's signals.
     void init(std::shared_ptr<Scheduler> scheduler);
 
     void leaveBreadcrumb(const char* text, size_t length, const char* extra, size_t extraLength);
@@ -85,6 +87,11 @@ private:
     std::unique_ptr<ICrashNotifier> notifier;
     Providers providers;
     PetitionRegistry requests;
+    ScopedSignalConnection launchConnection;
+    ScopedSignalConnection backgroundConnection;
+    ScopedSignalConnection foregroundConnection;
+    ScopedSignalConnection terminateConnection;
+    ScopedSignalConnection memoryWarningConnection;
 };
 
 } // namespace ostrel

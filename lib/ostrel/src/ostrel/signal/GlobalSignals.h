@@ -13,4 +13,13 @@ inline PrioritizedSignal<> gameResetSignal;
 // Emitted once the game has started (after loading).
 inline PrioritizedSignal<> gameStartedSignal;
 
+// The application's lifecycle, relayed by the framework's application object from the
+// engine's callbacks: launch finished, entered the background, returning to the
+// foreground, about to terminate, low on memory.
+inline PrioritizedSignal<> applicationDidFinishLaunchingSignal;
+inline PrioritizedSignal<> applicationDidEnterBackgroundSignal;
+inline PrioritizedSignal<> applicationWillEnterForegroundSignal;
+inline PrioritizedSignal<> applicationWillTerminateSignal;
+inline PrioritizedSignal<> applicationMemoryWarningSignal;
+
 } // namespace ostrel

@@ -8,8 +8,8 @@
 namespace ostrel {
 
 // The small settings store the framework needs from the engine's user defaults:
-// typed get/set with write-through on flush. The engine's store takes this place once
-// it exists; tests use MemoryUserDefaults.
+// typed get/set with write-through on flush. KilnUserDefaults serves it from the
+// engine's "UserDefault.xml"; tests use MemoryUserDefaults.
 class IUserDefaults {
 public:
     virtual ~IUserDefaults() = default;

@@ -2,6 +2,9 @@
 
 #include "kiln/2d/ActionManager.h"
 #include "kiln/2d/AnimationCache.h"
+#include "kiln/2d/FontAtlasPool.h"
+#include "kiln/2d/FontFNT.h"
+#include "kiln/2d/FontFreeType.h"
 #include "kiln/2d/Scene.h"
 #include "kiln/2d/SpriteFrameCache.h"
 #include "kiln/base/AutoreleasePool.h"
@@ -477,6 +480,10 @@ void Director::reset()
 
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
+    FontFNT::purgeCachedData();
+    FontAtlasPool::purgeCachedData();
+    FontFreeType::shutdownFreeType();
+
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     GL::invalidateStateCache();
@@ -503,6 +510,8 @@ void Director::purgeDirector()
 
 void Director::purgeCachedData()
 {
+    FontFNT::purgeCachedData();
+    FontAtlasPool::purgeCachedData();
     if (_openGLView && _textureCache) {
         SpriteFrameCache::getInstance()->removeUnreferencedSpriteFrames();
         _textureCache->removeUnusedTextures();

@@ -1,6 +1,9 @@
 #include "kiln/base/Director.h"
 
 #include "kiln/2d/ActionManager.h"
+#include "kiln/2d/FontAtlasPool.h"
+#include "kiln/2d/FontFNT.h"
+#include "kiln/2d/FontFreeType.h"
 #include "kiln/2d/Scene.h"
 #include "kiln/base/AutoreleasePool.h"
 #include "kiln/base/Configuration.h"
@@ -473,6 +476,10 @@ void Director::reset()
     _scenesStack.clear();
     stopAnimation();
 
+    FontFNT::purgeCachedData();
+    FontAtlasPool::purgeCachedData();
+    FontFreeType::shutdownFreeType();
+
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     GL::invalidateStateCache();
@@ -499,6 +506,8 @@ void Director::purgeDirector()
 
 void Director::purgeCachedData()
 {
+    FontFNT::purgeCachedData();
+    FontAtlasPool::purgeCachedData();
     if (_openGLView && _textureCache) {
         _textureCache->removeUnusedTextures();
     }

@@ -388,7 +388,10 @@ void Repeat::update(float time)
             _innerAction->update(1.0f);
             ++_total;
             _innerAction->stop();
-            _innerAction->startWithTarget(_target);
+            // The last run is not restarted only to be stopped again.
+            if (_total < _times) {
+                _innerAction->startWithTarget(_target);
+            }
             _nextDt = share * static_cast<float>(_total + 1);
         }
         // A last step that lands exactly on the end completes the final run too.

@@ -1,8 +1,10 @@
 #include "kiln/base/StringUtils.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace kiln::StringUtils {
 
@@ -198,6 +200,66 @@ int getCharacterCountInUTF8String(const std::string& text)
             return 0;
     }
     return count;
+}
+
+bool isUnicodeSpace(char16_t ch)
+{
+    return (ch >= 0x0009 && ch <= 0x000D) || ch == 0x0020 || ch == 0x0085 || ch == 0x00A0 || ch == 0x1680
+        || (ch >= 0x2000 && ch <= 0x200A) || ch == 0x2028 || ch == 0x2029 || ch == 0x202F || ch == 0x205F
+        || ch == 0x3000;
+}
+
+bool isUnicodeNonBreaking(char16_t ch)
+{
+    return ch == 0x00A0 || ch == 0x2007 || ch == 0x202F || ch == 0x2060;
+}
+
+bool StringUTF8::split(const std::string& text, CharUTF8Store& out)
+{
+    CharUTF8Store chars;
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        char32_t cp;
+        if (!decodeUTF8(text, i, cp))
+            return false;
+        chars.emplace_back(text, start, i - start);
+    }
+    out = std::move(chars);
+    return true;
+}
+
+void StringUTF8::replace(const std::string& text)
+{
+    _str.clear();
+    if (!text.empty())
+        split(text, _str);
+}
+
+bool StringUTF8::insert(size_t position, const std::string& text)
+{
+    if (position > _str.size())
+        return false;
+    CharUTF8Store chars;
+    if (!split(text, chars))
+        return false;
+    _str.insert(_str.begin() + static_cast<std::ptrdiff_t>(position), chars.begin(), chars.end());
+    return true;
+}
+
+bool StringUTF8::deleteChar(size_t position)
+{
+    if (position >= _str.size())
+        return false;
+    _str.erase(_str.begin() + static_cast<std::ptrdiff_t>(position));
+    return true;
+}
+
+std::string StringUTF8::getAsCharSequence() const
+{
+    std::string out;
+    for (const std::string& ch : _str)
+        out += ch;
+    return out;
 }
 
 } // namespace kiln::StringUtils

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kiln::StringUtils {
 
@@ -19,5 +20,36 @@ bool UTF32ToUTF8(const std::u32string& in, std::string& out);
 // The number of characters of a UTF-8 text, up to its first zero byte; 0 when a
 // sequence is truncated or illegal.
 int getCharacterCountInUTF8String(const std::string& text);
+
+// Whitespace as line breaking sees it: U+0009-000D, U+0020, U+0085, U+00A0, U+1680,
+// U+2000-200A, U+2028, U+2029, U+202F, U+205F, U+3000.
+bool isUnicodeSpace(char16_t ch);
+// Spaces that must not break a line: U+00A0, U+2007, U+202F, U+2060.
+bool isUnicodeNonBreaking(char16_t ch);
+
+// A UTF-8 text held as one byte string per character, for editing by character position.
+// Malformed text is held as no characters at all.
+class StringUTF8 {
+public:
+    using CharUTF8Store = std::vector<std::string>;
+
+    StringUTF8() = default;
+    explicit StringUTF8(const std::string& text) { replace(text); }
+
+    // Splits the text into characters; malformed UTF-8 leaves the list empty.
+    void replace(const std::string& text);
+    // Inserts the characters of `text` before `position`; false when the position lies
+    // beyond the end (or the text is malformed).
+    bool insert(size_t position, const std::string& text);
+    bool deleteChar(size_t position);
+    std::size_t length() const { return _str.size(); }
+    std::string getAsCharSequence() const;
+    const CharUTF8Store& getString() const { return _str; }
+
+private:
+    static bool split(const std::string& text, CharUTF8Store& out);
+
+    CharUTF8Store _str;
+};
 
 } // namespace kiln::StringUtils

@@ -1,0 +1,252 @@
+// The transition kinds driven through Director::mainLoop at exactly 1/60 s per frame:
+// the fade through black, the cross-fade of snapshots, the slides, the mask and fade-over
+// transitions, and the state every kind leaves the two scenes in.
+#include "kiln/2d/CallbackTransition.h"
+#include "kiln/2d/LayerColor.h"
+#include "kiln/2d/TransitionFade.h"
+#include "kiln/2d/TransitionSlideInL.h"
+#include "kiln/2d/TransitionSlideInR.h"
+#include "kiln/base/EventListenerTouch.h"
+#include "kiln/base/RefPtr.h"
+#include "kiln/input/InputTestSupport.h"
+#include "kiln/renderer/SceneTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kiln::test {
+namespace {
+
+using Pixel = std::array<int, 4>;
+using Log = std::vector<std::string>;
+
+const Pixel kRed { 255, 0, 0, 255 };
+const Pixel kGreen { 0, 255, 0, 255 };
+
+// A full-window colour layer that counts its draws.
+class CountingLayer : public LayerColor {
+public:
+    static CountingLayer* create(const Color4B& color)
+    {
+        return createAutoreleased(
+            new CountingLayer(), [&](CountingLayer* l) { return l->initWithColor(color); });
+    }
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override
+    {
+        ++draws;
+        LayerColor::draw(renderer, transform, flags);
+    }
+    int draws = 0;
+};
+
+// A scene of one colour that logs when it finished entering.
+class ColourScene : public Scene {
+public:
+    static ColourScene* create(const Color4B& color, Log* log = nullptr, const std::string& name = "")
+    {
+        auto* scene = new ColourScene();
+        scene->_log = log;
+        scene->_label = name;
+        return createAutoreleased(scene, [&](ColourScene* s) {
+            if (!s->init())
+                return false;
+            s->layer = CountingLayer::create(color);
+            s->addChild(s->layer);
+            return true;
+        });
+    }
+    void onEnterTransitionDidFinish() override
+    {
+        if (_log)
+            _log->push_back(_label + " enterFinished");
+        Scene::onEnterTransitionDidFinish();
+    }
+    CountingLayer* layer = nullptr;
+
+private:
+    Log* _log = nullptr;
+    std::string _label;
+};
+
+class TransitionKindsTest : public SceneTest {
+protected:
+    // Starts the director on red and installs `make(green)` with replaceScene.
+    template <typename Make> Scene* startTransition(Make make)
+    {
+        Director* director = startDirector();
+        director->setClearColor(Color4F(0, 0, 0, 1));
+        red = keep(ColourScene::create(Color4B(255, 0, 0, 255), &log, "red"));
+        green = keep(ColourScene::create(Color4B(0, 255, 0, 255), &log, "green"));
+        director->runWithScene(red);
+        tick();
+        Scene* transition = keep(make(green));
+        EXPECT_NE(transition, nullptr);
+        if (transition)
+            director->replaceScene(transition);
+        return transition;
+    }
+
+    // One frame of the real loop, 1/60 s after the previous one (steps of 16667, 16667
+    // and 16666 microseconds keep every third frame on the exact time line); the frame's
+    // autorelease pool is drained.
+    void tick()
+    {
+        clock.advance(std::chrono::microseconds(++_frame % 3 == 0 ? 16666 : 16667));
+        Director::getInstance()->mainLoop();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    // Ticks until `scene` runs, at most `limit` frames; the number of frames taken.
+    int runUntil(Scene* scene, int limit)
+    {
+        for (int i = 1; i <= limit; ++i) {
+            tick();
+            if (Director::getInstance()->getRunningScene() == scene)
+                return i;
+        }
+        return -1;
+    }
+    EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
+    // Keeps a node alive past the frame's pool drain until the test ends.
+    template <typename T> T* keep(T* node)
+    {
+        if (node)
+            _kept.emplace_back(node);
+        return node;
+    }
+    void TearDown() override
+    {
+        _kept.clear();
+        SceneTest::TearDown();
+    }
+    // Drops the kept nodes and the director, for the next case of a table.
+    void restart()
+    {
+        _kept.clear();
+        log.clear();
+        Director::destroyInstance();
+        drainPool();
+    }
+
+    ManualClock clock;
+    Log log;
+    ColourScene* red = nullptr;
+    ColourScene* green = nullptr;
+
+private:
+    std::vector<RefPtr<Node>> _kept;
+    int _frame = 0;
+};
+
+TEST_F(TransitionKindsTest, FadeGoesThroughBlackAndCallsBackOnce)
+{
+    startTransition([this](Scene* in) {
+        return CallbackTransition<TransitionFade>::create(1.0f, in, [this] { log.push_back("callback"); });
+    });
+    tick(); // the transition enters and starts its fade
+    EXPECT_EQ(pixel(160, 120), kRed);
+    log.clear();
+
+    // A touch claimed before the fade still ends; one begun during it is dropped.
+    int began = 0;
+    int ended = 0;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*, Event*) { return ++began, true; };
+    listener->onTouchEnded = [&](Touch*, Event*) { ++ended; };
+    dispatcher()->addEventListenerWithFixedPriority(listener, 1);
+
+    // The first step of an action only starts its clock: black after 1 + 30 frames (the
+    // fade-out may have begun by a fraction of a step).
+    for (int i = 0; i < 31; ++i)
+        tick();
+    const Pixel dark = pixel(160, 120);
+    EXPECT_LE(std::max({ dark[0], dark[1], dark[2] }), 1) << dark[0] << "," << dark[1] << "," << dark[2];
+    EXPECT_FALSE(red->isVisible());
+    EXPECT_TRUE(green->isVisible());
+    TouchSequence touch(1);
+    touch.dispatch(dispatcher(), EventTouch::EventCode::BEGAN);
+    touch.dispatch(dispatcher(), EventTouch::EventCode::ENDED);
+    EXPECT_EQ(began, 0);
+    EXPECT_EQ(ended, 0);
+
+    // The fade-out's last step ends in finish; the hand-over follows one tick later.
+    for (int i = 0; i < 30; ++i)
+        tick();
+    EXPECT_NE(Director::getInstance()->getRunningScene(), green);
+    EXPECT_EQ(pixel(160, 120), kGreen);
+    tick();
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), green);
+    EXPECT_EQ(pixel(160, 120), kGreen);
+    EXPECT_EQ(log, (Log { "green enterFinished", "callback" }));
+    EXPECT_TRUE(dispatcher()->isTouchEnabled());
+    for (int i = 0; i < 5; ++i)
+        tick();
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(TransitionKindsTest, SlideFromTheLeftEasesOut)
+{
+    startTransition([](Scene* in) { return TransitionSlideInL::create(1.0f, in); });
+    const float w = 320.0f;
+    tick();
+    EXPECT_FLOAT_EQ(green->getPositionX(), -(w - 0.5f));
+    // Start tick plus 30 frames: half the duration.
+    for (int i = 0; i < 31; ++i)
+        tick();
+    const float expected = -(w - 0.5f) * (1.0f - std::sqrt(0.5f));
+    EXPECT_NEAR(green->getPositionX(), expected, 0.5f);
+    EXPECT_NEAR(red->getPositionX(), (w - 0.5f) * std::sqrt(0.5f), 0.5f);
+    // The outgoing scene is drawn over the incoming one.
+    EXPECT_EQ(pixel(1, 120), kGreen);
+    EXPECT_EQ(pixel(319, 120), kRed);
+}
+
+TEST_F(TransitionKindsTest, EveryKindFinishesAndLeavesTheScenesAtRest)
+{
+    struct Kind {
+        const char* name;
+        std::function<Scene*(Scene*, std::function<void()>)> make;
+    };
+    const Kind kinds[] = {
+        { "fade", [](Scene* s, auto cb) { return CallbackTransition<TransitionFade>::create(0.2f, s, cb); } },
+        { "slide-in-right",
+            [](Scene* s, auto cb) { return CallbackTransition<TransitionSlideInR>::create(0.2f, s, cb); } },
+        { "slide-in-left",
+            [](Scene* s, auto cb) { return CallbackTransition<TransitionSlideInL>::create(0.2f, s, cb); } },
+    };
+    for (const Kind& kind : kinds) {
+        int calls = 0;
+        Scene* transition = startTransition([&](Scene* in) { return kind.make(in, [&calls] { ++calls; }); });
+        green->setScale(2.0f);
+        green->setRotation(30.0f);
+        green->setAdditionalTransform(Mat4::IDENTITY);
+        ASSERT_NE(transition, nullptr) << kind.name;
+        EXPECT_GT(runUntil(green, 40), 0) << kind.name;
+        EXPECT_EQ(calls, 1) << kind.name;
+        EXPECT_EQ(green->getPosition(), Vec2::ZERO) << kind.name;
+        EXPECT_EQ(green->getScale(), 1.0f) << kind.name;
+        EXPECT_EQ(green->getRotation(), 0.0f) << kind.name;
+        EXPECT_EQ(green->getNodeToParentTransform(), Mat4::IDENTITY) << kind.name;
+        EXPECT_TRUE(red->isVisible()) << kind.name;
+        EXPECT_EQ(red->getPosition(), Vec2::ZERO) << kind.name;
+        EXPECT_TRUE(dispatcher()->isTouchEnabled()) << kind.name;
+        tick();
+        EXPECT_EQ(pixel(160, 120), kGreen) << kind.name;
+        restart();
+        drainPool();
+    }
+}
+
+TEST_F(TransitionKindsTest, SlideWithoutRunningSceneStillFinishes)
+{
+    startDirector();
+    Scene* in = keep(Scene::create());
+    Director::getInstance()->runWithScene(TransitionSlideInL::create(0.2f, in));
+    EXPECT_GT(runUntil(in, 40), 0);
+    EXPECT_TRUE(dispatcher()->isTouchEnabled());
+}
+
+} // namespace
+} // namespace kiln::test

@@ -8,6 +8,7 @@
 #include "kiln/base/Director.h"
 #include "kiln/base/EventListenerTouch.h"
 #include "kiln/base/Scheduler.h"
+#include "kiln/extensions/KLLayerTouchSwallow.h"
 #include "kiln/extensions/KLTouchableNodeWithDelay.h"
 #include "kiln/extensions/KLTouchableNodeWithDelayLoader.h"
 
@@ -19,6 +20,7 @@
 namespace {
 
 using namespace kiln;
+using kiln::extension::KLLayerTouchSwallow;
 using kiln::extension::KLTouchableNodeWithDelay;
 
 class Touchable : public kiln::test::GlDirectorFixture {
@@ -122,6 +124,39 @@ TEST_F(Touchable, DelayedPressStillFiresAfterACancelledTouch)
     touchCancel(100, 140);
     run(0.6f);
     EXPECT_EQ(log, (std::vector<std::string> { "press" }));
+}
+
+TEST_F(Touchable, SwallowLayerScalesOpacityAndSwallowsUnlessPassingThrough)
+{
+    auto* below = KLTouchableNodeWithDelay::create();
+    below->setContentSize(Size(1000, 1000));
+    below->setOnPress([this] { log.push_back("below"); });
+    scene()->addChild(below);
+    auto* layer = KLLayerTouchSwallow::create();
+    scene()->addChild(layer, 1);
+
+    EXPECT_EQ(layer->getDisplayedOpacity(), 0) << "invisible at creation";
+    EXPECT_EQ(layer->getColor(), Color3B(0, 0, 0));
+    layer->setOpacityFactor(0.5f);
+    layer->setOpacity(200);
+    EXPECT_EQ(layer->getOpacity(), 100);
+    EXPECT_EQ(layer->getRequestedOpacity(), 200);
+
+    press(10, 10);
+    release(10, 10);
+    EXPECT_TRUE(log.empty()) << "the layer swallows";
+
+    layer->setTouchPassThrough(true);
+    layer->setTouchPassThrough(true);
+    press(10, 10);
+    release(10, 10);
+    EXPECT_EQ(log, (std::vector<std::string> { "below" }));
+
+    layer->setTouchPassThrough(false);
+    layer->setOpacityFactor(0.0f);
+    press(10, 10);
+    release(10, 10);
+    EXPECT_EQ(log.size(), 1u) << "invisible but still swallowing";
 }
 
 TEST_F(Touchable, LoaderCreatesTheDelayNode)

@@ -75,9 +75,11 @@ public:
     // True on the engine's main thread (or when no director exists yet).
     static bool isMainThread();
 
-protected:
-    // Gives this controller and all its descendants `newRoot`.
+    // Gives this controller and all its descendants `newRoot` (the root does this for
+    // the scene controllers it queues).
     void setRootRecursive(RootController* newRoot);
+
+protected:
     kiln::Node* getOwnView() const { return view; }
 
 private:

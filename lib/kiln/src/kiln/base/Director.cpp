@@ -14,14 +14,15 @@
 #include "kiln/base/EventDispatcher.h"
 #include "kiln/base/PoolManager.h"
 #include "kiln/base/Scheduler.h"
+#include "kiln/base/UserDefault.h"
 #include "kiln/platform/Application.h"
 #include "kiln/platform/FileUtils.h"
 #include "kiln/platform/GLView.h"
+#include "kiln/platform/Image.h"
 #include "kiln/renderer/FrameBuffer.h"
 #include "kiln/renderer/GLProgramCache.h"
 #include "kiln/renderer/GLProgramState.h"
 #include "kiln/renderer/GLStateCache.h"
-#include "kiln/platform/Image.h"
 #include "kiln/renderer/Renderer.h"
 #include "kiln/renderer/Texture2D.h"
 #include "kiln/renderer/TextureCache.h"
@@ -487,6 +488,7 @@ void Director::reset()
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     GL::invalidateStateCache();
+    UserDefault::destroyInstance();
     FileUtils::destroyInstance();
 
     if (_textureCache) {

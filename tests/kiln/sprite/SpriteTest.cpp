@@ -2,7 +2,11 @@
 // white stand-in texture, trimmed and rotated frames, nine slices and stretching.
 #include "SpriteTestSupport.h"
 
+#include "kiln/2d/Animation.h"
+#include "kiln/2d/AnimationCache.h"
+#include "kiln/2d/AnimationFrame.h"
 #include "kiln/2d/SpriteFrame.h"
+#include "kiln/2d/SpriteFrameCache.h"
 #include "kiln/base/Base64.h"
 #include "kiln/renderer/GLProgram.h"
 
@@ -291,6 +295,45 @@ TEST_F(SpriteTest, SpriteFromBase64PictureUsesAliasFiltering)
     EXPECT_EQ(Texture2D::createSpriteFromBase64("bm90IGEgcGljdHVyZQ=="), nullptr);
     EXPECT_EQ(Texture2D::createSpriteFromBase64(""), nullptr);
     EXPECT_EQ(Texture2D::createSpriteFromBase64(nullptr), nullptr);
+}
+
+TEST_F(SpriteTest, FramesComeFromTheSheetAndAnimationCaches)
+{
+    const std::string png = writePng("sheet.png", 16, 8, checkerTexel);
+    const std::string plist = dir.file("sheet.plist");
+    brimvale::test::writeFile(plist,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        "<key>frames</key><dict>"
+        "<key>a.png</key><dict><key>frame</key><string>{{0,0},{8,8}}</string>"
+        "<key>offset</key><string>{0,0}</string><key>sourceSize</key><string>{8,8}</string></dict>"
+        "<key>b.png</key><dict><key>frame</key><string>{{8,0},{8,8}}</string>"
+        "<key>offset</key><string>{1,0}</string><key>sourceSize</key><string>{10,8}</string></dict>"
+        "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+        "<key>textureFileName</key><string>sheet.png</string></dict></dict></plist>");
+    Sprite* sprite = Sprite::createFromPlist(plist, "b.png");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getTexture(), director->getTextureCache()->getTextureForKey(png));
+    EXPECT_TRUE(sprite->getTextureRect().equals(Rect(8, 0, 8, 8)));
+    EXPECT_TRUE(sprite->getContentSize().equals(Size(10, 8)));
+
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    sprite->setSpriteFrame("a.png");
+    EXPECT_EQ(sprite->getSpriteFrame(), frames->getSpriteFrameByName("a.png"));
+    sprite->setSpriteFrame("");
+    EXPECT_EQ(sprite->getSpriteFrame(), frames->getSpriteFrameByName("a.png"));
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("missing.png"), nullptr) << "no default frame loaded";
+
+    Animation* walk = Animation::create();
+    walk->addSpriteFrame(frames->getSpriteFrameByName("a.png"));
+    walk->addSpriteFrame(frames->getSpriteFrameByName("b.png"));
+    AnimationCache::getInstance()->addAnimation(walk, "walk");
+    sprite->setDisplayFrameWithAnimationName("walk", 1);
+    EXPECT_EQ(sprite->getSpriteFrame(), frames->getSpriteFrameByName("b.png"));
+    // Unknown names and indices leave the sprite as it is.
+    sprite->setDisplayFrameWithAnimationName("walk", 2);
+    sprite->setDisplayFrameWithAnimationName("walk", -1);
+    sprite->setDisplayFrameWithAnimationName("run", 0);
+    EXPECT_EQ(sprite->getSpriteFrame(), frames->getSpriteFrameByName("b.png"));
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #include "kiln/2d/Sprite.h"
 
+#include "kiln/2d/Animation.h"
+#include "kiln/2d/AnimationCache.h"
+#include "kiln/2d/AnimationFrame.h"
 #include "kiln/2d/SpriteBatchNode.h"
 #include "kiln/2d/SpriteFrame.h"
+#include "kiln/2d/SpriteFrameCache.h"
 #include "kiln/base/Director.h"
 #include "kiln/base/Log.h"
 #include "kiln/platform/Image.h"
@@ -915,28 +919,49 @@ void Sprite::sortAllChildren()
 
 // ---- lookups through the caches ----
 
-Sprite* Sprite::createWithSpriteFrameName(const std::string&)
+Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName)
 {
-    return nullptr;
+    return createWithSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName));
 }
 
-Sprite* Sprite::createFromPlist(const std::string&, const std::string&)
+Sprite* Sprite::createFromPlist(const std::string& plist, const std::string& frameName)
 {
-    return nullptr;
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
+    return createWithSpriteFrameName(frameName);
 }
 
-bool Sprite::initWithSpriteFrameName(const std::string&)
+bool Sprite::initWithSpriteFrameName(const std::string& spriteFrameName)
 {
-    return false;
+    if (spriteFrameName.empty())
+        return false;
+    _fileName = spriteFrameName;
+    _fileType = 1;
+    return initWithSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName));
 }
 
-bool Sprite::initFromPlist(const std::string&, const std::string&)
+bool Sprite::initFromPlist(const std::string& plist, const std::string& frameName)
 {
-    return false;
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
+    return initWithSpriteFrameName(frameName);
 }
 
-void Sprite::setSpriteFrame(const std::string&) { }
+void Sprite::setSpriteFrame(const std::string& spriteFrameName)
+{
+    if (spriteFrameName.empty())
+        return;
+    setSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName));
+}
 
-void Sprite::setDisplayFrameWithAnimationName(const std::string&, ssize_t) { }
+void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName, ssize_t frameIndex)
+{
+    if (animationName.empty())
+        return;
+    const Animation* animation = AnimationCache::getInstance()->getAnimation(animationName);
+    if (!animation || frameIndex < 0 || static_cast<size_t>(frameIndex) >= animation->getFrames().size())
+        return;
+    const AnimationFrame* frame = animation->getFrames().at(static_cast<size_t>(frameIndex));
+    if (frame)
+        setSpriteFrame(frame->getSpriteFrame());
+}
 
 } // namespace kiln

@@ -99,10 +99,20 @@ std::string makeSheetFolder()
     return (dir / "sheet.plist").string();
 }
 
+// The sheet's folder, removed when the program ends.
+struct SheetFolder {
+    std::string sheet = makeSheetFolder();
+    ~SheetFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(sheet).parent_path(), ignored);
+    }
+};
+
 const std::string& sheetPath()
 {
-    static const std::string path = makeSheetFolder();
-    return path;
+    static const SheetFolder folder;
+    return folder.sheet;
 }
 
 void BM_LoadSameSheet1000(benchmark::State& state)

@@ -41,7 +41,7 @@ TEST_F(CompositeActionTest, SequenceOfInstantsRunsInOneFrame)
 {
     std::vector<std::string> calls;
     node->runAction(Sequence::create(CallFunc::create([&] { calls.push_back("a"); }),
-        CallFunc::create([&] { calls.push_back("b"); }), nullptr));
+        CallFunc::create([&] { calls.push_back("b"); }), NULL));
     frame(1.0f / 60);
     EXPECT_EQ(calls, (std::vector<std::string> { "a", "b" }));
     frame(1.0f / 60);

@@ -8,6 +8,7 @@
 #include "kiln/math/Vec3.h"
 
 #include <initializer_list>
+#include <type_traits>
 
 namespace kiln {
 
@@ -39,6 +40,20 @@ protected:
 
 // ---- composite actions ----
 
+namespace detail {
+// One entry of a null-terminated action list; nullptr and NULL both end the list.
+template <typename T> FiniteTimeAction* listEntry(T entry)
+{
+    static_assert(std::is_pointer_v<T> || std::is_null_pointer_v<T> || std::is_integral_v<T>,
+        "action lists hold actions");
+    if constexpr (std::is_pointer_v<T>) {
+        return entry;
+    } else {
+        return nullptr;
+    }
+}
+} // namespace detail
+
 // Runs two actions one after the other; longer lists are folded into nested pairs from
 // the left. A single action is padded with an ExtraAction so it can still be wrapped.
 class Sequence : public ActionInterval {
@@ -47,7 +62,7 @@ public:
     // action gives null.
     template <typename... Rest> static Sequence* create(FiniteTimeAction* first, Rest... rest)
     {
-        return createWithList({ first, static_cast<FiniteTimeAction*>(rest)... });
+        return createWithList({ first, detail::listEntry(rest)... });
     }
     static Sequence* createWithList(std::initializer_list<FiniteTimeAction*> actions);
     // An empty vector gives null.
@@ -76,7 +91,7 @@ class Spawn : public ActionInterval {
 public:
     template <typename... Rest> static Spawn* create(FiniteTimeAction* first, Rest... rest)
     {
-        return createWithList({ first, static_cast<FiniteTimeAction*>(rest)... });
+        return createWithList({ first, detail::listEntry(rest)... });
     }
     static Spawn* createWithList(std::initializer_list<FiniteTimeAction*> actions);
     static Spawn* create(const Vector<FiniteTimeAction*>& actions);

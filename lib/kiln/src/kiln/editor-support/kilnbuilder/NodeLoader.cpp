@@ -1,6 +1,7 @@
 #include "kiln/editor-support/kilnbuilder/NodeLoader.h"
 
 #include "kiln/2d/Node.h"
+#include "kiln/2d/SpriteFrame.h"
 #include "kiln/base/Director.h"
 #include "kiln/base/Log.h"
 #include "kiln/editor-support/kilnbuilder/KLBAnimationManager.h"
@@ -164,6 +165,11 @@ Vec2 NodeLoader::layoutPosition(const ContainerRecord& record, Node* parent, KLB
     Vec3 out;
     m.transformPoint(Vec3(point.x, point.y, 0), &out);
     return { out.x, out.y };
+}
+
+Vec2 NodeLoader::positionInContainer(int type, float x, float y, const Size& container)
+{
+    return absolutePosition(type, x, y, container);
 }
 
 Size NodeLoader::layoutSize(const ContainerRecord& record, Node* parent, KLBReader* reader)
@@ -530,18 +536,24 @@ bool NodeLoader::parsePropTypeCheck(Node* node, Node*, KLBReader* reader, const 
     return v;
 }
 
-Ref* NodeLoader::parsePropTypeSpriteFrame(Node*, Node*, KLBReader* reader, const char*)
+Ref* NodeLoader::parsePropTypeSpriteFrame(Node* node, Node*, KLBReader* reader, const char* propertyName)
 {
-    // The names are read; frames come from the sprite-frame cache, which the engine
-    // does not have yet, so no frame results.
-    reader->readCachedString();
-    reader->readCachedString();
-    return nullptr;
+    std::string sheet = reader->readCachedString();
+    std::string file = reader->readCachedString();
+    if (reader->hasFailed()) {
+        return nullptr;
+    }
+    SpriteFrame* frame = reader->resolveSpriteFrame(sheet, file);
+    if (!file.empty() && isAnimated(reader, propertyName)) {
+        reader->getAnimationManager()->setObject(frame, node, propertyName);
+    }
+    return frame;
 }
 
 Ref* NodeLoader::parsePropTypeAnimation(Node*, Node*, KLBReader* reader)
 {
-    // As for sprite frames: the animation cache is not part of the engine yet.
+    // The animation cache is not part of the engine yet: the names are read, no
+    // animation results.
     reader->readCachedString();
     reader->readCachedString();
     return nullptr;

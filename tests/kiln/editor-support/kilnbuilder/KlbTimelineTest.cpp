@@ -270,6 +270,12 @@ TEST_F(KlbTimeline, PropertyTracksAndEasingTypes)
             { "visible", 9, { linear(0, { KlbiField::b(false) }), linear(1, { KlbiField::b(true) }) } },
             { "unknownTrack", 5, { linear(0, { KlbiField::f(0) }), linear(1, { KlbiField::f(1) }) } } } });
     doc.root.children.push_back(tracks);
+    // A damaged file: a "position" track whose keyframes hold single bytes.
+    KlbiNode damaged = node(3);
+    damaged.properties.push_back(KlbiBuilder::position("position", 7, 8));
+    damaged.animated.push_back(
+        { 1, { { "position", 12, { linear(0, { KlbiField::y(1) }), linear(1, { KlbiField::y(2) }) } } } });
+    doc.root.children.push_back(damaged);
     writeLayout("Easing.klbi", doc);
 
     Node* root = load("Easing");
@@ -335,6 +341,7 @@ TEST_F(KlbTimeline, PropertyTracksAndEasingTypes)
     EXPECT_FLOAT_EQ(node2->getSkewY(), 6);
     EXPECT_EQ(node2->getColor(), Color3B(10, 20, 30));
     EXPECT_TRUE(node2->isVisible());
+    EXPECT_EQ(root->getChildByTag(3)->getPosition(), Vec2(7, 8)) << "values of the wrong kind change nothing";
 
     // A tween moves the base values back over the given time instead of at once.
     manager->runAnimationsForSequenceIdTweenDuration(0, 0.5f);

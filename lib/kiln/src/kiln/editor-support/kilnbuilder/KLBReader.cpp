@@ -2,6 +2,7 @@
 
 #include "kiln/2d/Node.h"
 #include "kiln/2d/SpriteFrame.h"
+#include "kiln/2d/SpriteFrameCache.h"
 #include "kiln/base/Director.h"
 #include "kiln/base/Log.h"
 #include "kiln/editor-support/kilnbuilder/KLBAnimationManager.h"
@@ -778,8 +779,12 @@ SpriteFrame* KLBReader::resolveSpriteFrame(const std::string& sheet, const std::
         Size size = texture->getContentSize();
         return SpriteFrame::createWithTexture(texture, Rect(0, 0, size.width, size.height));
     }
-    // Frames of sheets come from the sprite-frame cache, which the engine lacks so far.
-    return nullptr;
+    std::string sheetPath = _klbRootPath + sheet;
+    auto* frames = SpriteFrameCache::getInstance();
+    if (_loadedSpriteSheets.insert(sheetPath).second) {
+        frames->addSpriteFramesWithFile(sheetPath);
+    }
+    return frames->getSpriteFrameByName(file);
 }
 
 } // namespace kiln::kilnbuilder

@@ -1,5 +1,8 @@
 #include "kiln/editor-support/kilnbuilder/NodeLoader.h"
 
+#include "kiln/2d/Animation.h"
+#include "kiln/2d/AnimationCache.h"
+#include "kiln/2d/AnimationFrame.h"
 #include "kiln/2d/Node.h"
 #include "kiln/2d/SpriteFrame.h"
 #include "kiln/base/Director.h"
@@ -552,11 +555,14 @@ Ref* NodeLoader::parsePropTypeSpriteFrame(Node* node, Node*, KLBReader* reader, 
 
 Ref* NodeLoader::parsePropTypeAnimation(Node*, Node*, KLBReader* reader)
 {
-    // The animation cache is not part of the engine yet: the names are read, no
-    // animation results.
-    reader->readCachedString();
-    reader->readCachedString();
-    return nullptr;
+    std::string file = KLBReader::lastPathComponent(reader->getKLBRootPath() + reader->readCachedString());
+    std::string name = KLBReader::lastPathComponent(reader->readCachedString());
+    if (reader->hasFailed() || name.empty()) {
+        return nullptr;
+    }
+    auto* animations = AnimationCache::getInstance();
+    animations->addAnimationsWithFile(file);
+    return animations->getAnimation(name);
 }
 
 Texture2D* NodeLoader::parsePropTypeTexture(Node*, Node*, KLBReader* reader)

@@ -144,7 +144,8 @@ TEST_F(KlbiTool, GeneratedFixtureReadsBack)
     EXPECT_EQ(root->getPosition(), Vec2(10, 80));
     EXPECT_EQ(root->getContentSize(), Size(100, 100));
     ASSERT_EQ(root->getChildrenCount(), 1);
-    EXPECT_EQ(root->getChildren().at(0)->getOpacity(), 128);
+    // The auto-play sequence started at load and shows its first keyframe.
+    EXPECT_EQ(root->getChildren().at(0)->getOpacity(), 0);
     auto* manager = dynamic_cast<KLBAnimationManager*>(root->getUserObject());
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->getAutoPlaySequenceId(), 0);

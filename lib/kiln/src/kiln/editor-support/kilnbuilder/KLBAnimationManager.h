@@ -1,18 +1,24 @@
 #pragma once
 
-// Holds the timelines of one layout file (one manager per file, sub-files have their
-// own): the sequences, every node's animated tracks per sequence, and the base values
-// the animated properties have outside their timelines. It also gives the container
-// sizes against which the layout reader lays out positions and sizes.
+// Holds and plays the timelines of one layout file (one manager per file, sub-files
+// have their own): the sequences, every node's animated tracks per sequence, and the
+// base values the animated properties have outside their timelines. Running a sequence
+// stops every action of the animated nodes (also ones game code started), turns the
+// keyframes into engine actions, puts properties animated only by other sequences back
+// to their base values, and on completion starts the chained sequence and tells the
+// delegate. It also gives the container sizes against which the layout reader lays out
+// positions and sizes.
 // Main thread only. Nodes are kept as plain keys: the manager lives as the user object
 // of the layout's root, so the nodes it names live at least as long as it does.
 
+#include "kiln/2d/ActionInstant.h"
 #include "kiln/base/Ref.h"
 #include "kiln/base/RefPtr.h"
 #include "kiln/base/Value.h"
 #include "kiln/base/Vector.h"
 #include "kiln/editor-support/kilnbuilder/KLBSequence.h"
 #include "kiln/math/Size.h"
+#include "kiln/math/Vec2.h"
 
 #include <map>
 #include <string>
@@ -20,8 +26,10 @@
 #include <vector>
 
 namespace kiln {
+class ActionInterval;
 class Node;
-}
+class Sequence;
+} // namespace kiln
 
 namespace kiln::kilnbuilder {
 
@@ -66,6 +74,22 @@ public:
     void setDelegate(KLBAnimationManagerDelegate* delegate);
     KLBAnimationManagerDelegate* getDelegate() const { return _delegate; }
     KLBSequence* getRunningSequence() const { return _runningSequence; }
+
+    // Playing. A sequence id or name the file does not have logs and does nothing.
+    void runAnimationsForSequenceIdTweenDuration(int sequenceId, float tweenDuration);
+    void runAnimationsForSequenceNamedTweenDuration(const char* name, float tweenDuration);
+    void runAnimationsForSequenceNamed(const char* name);
+    // Called on `target` (retained) after every completed sequence.
+    void setAnimationCompletedCallback(Ref* target, SEL_CallFunc callback);
+    // Sets a property of a node at once, or tweens it there over `tweenDuration`.
+    void setAnimatedProperty(
+        const std::string& name, Node* node, const Value& value, Ref* object, float tweenDuration);
+    // The actions of a sequence's callback and sound channels; null without keyframes or
+    // (callbacks) when nothing resolves.
+    Sequence* actionForCallbackChannel(KLBSequenceProperty* channel);
+    Sequence* actionForSoundChannel(KLBSequenceProperty* channel);
+    // Script-controlled mode: the action run for callback keyframes under `key` ("type:name").
+    void setCallFunc(CallFunc* callFunc, const std::string& key);
     const std::string& getLastCompletedSequenceName() const { return _lastCompletedSequenceName; }
 
     // Script-controlled collections.
@@ -84,6 +108,16 @@ public:
     ValueVector& getKeyframeCallbacks() { return _keyframeCallbacks; }
 
 private:
+    void setFirstFrame(Node* node, KLBSequenceProperty* property, float tweenDuration);
+    void runAction(Node* node, KLBSequenceProperty* property, float tweenDuration);
+    ActionInterval* getAction(KLBKeyframe* k0, KLBKeyframe* k1, const std::string& name, Node* node);
+    ActionInterval* getEaseAction(ActionInterval* action, int easingType, float easingOpt);
+    // Where an animated position (x, y) goes: laid out with the position type of the
+    // node's base value against its parent (reference area 0, never the safe area).
+    Vec2 timelinePosition(Node* node, float x, float y) const;
+    float timelineScaleFactor(Node* node) const;
+    void sequenceCompleted();
+
     bool _jsControlled = false;
     Ref* _owner = nullptr;
     kiln::Vector<KLBSequence*> _sequences;
@@ -103,6 +137,9 @@ private:
     ValueVector _keyframeCallbacks;
     std::string _documentControllerName;
     std::string _lastCompletedSequenceName;
+    std::map<std::string, RefPtr<CallFunc>> _keyframeCallFuncs;
+    RefPtr<Ref> _completedTarget;
+    SEL_CallFunc _completedCallback = nullptr;
 };
 
 } // namespace kiln::kilnbuilder

@@ -1,6 +1,8 @@
 #include "kiln/editor-support/kilnbuilder/KLBReader.h"
 
 #include "kiln/2d/Node.h"
+#include "kiln/2d/SpriteFrame.h"
+#include "kiln/2d/SpriteFrameCache.h"
 #include "kiln/base/Director.h"
 #include "kiln/base/Log.h"
 #include "kiln/editor-support/kilnbuilder/KLBAnimationManager.h"
@@ -13,6 +15,8 @@
 #include "kiln/editor-support/kilnbuilder/NodeLoaderLibrary.h"
 #include "kiln/editor-support/kilnbuilder/NodeLoaderListener.h"
 #include "kiln/platform/FileUtils.h"
+#include "kiln/renderer/Texture2D.h"
+#include "kiln/renderer/TextureCache.h"
 
 #include <cstring>
 
@@ -182,7 +186,10 @@ Node* KLBReader::readNodeGraphFromData(std::shared_ptr<Data> data, Ref* owner, c
         }
         return nullptr;
     }
-    // The auto-play timeline starts when the timeline player runs it.
+    if (_animationManager->getAutoPlaySequenceId() != -1) {
+        _animationManager->runAnimationsForSequenceIdTweenDuration(
+            _animationManager->getAutoPlaySequenceId(), 0);
+    }
     for (auto& [node, manager] : *managers) {
         node->setUserObject(manager.get());
         if (_jsControlled) {
@@ -515,11 +522,14 @@ KLBKeyframe* KLBReader::readKeyframe(int type)
         keyframe->setValue(Value(ValueVector { Value(x), Value(y) }));
         break;
     }
-    case klbi::kSpriteFrame:
-        // Sheet and file names; the frame itself needs the sprite-frame cache.
-        readCachedString();
-        readCachedString();
+    case klbi::kSpriteFrame: {
+        std::string sheet = readCachedString();
+        std::string file = readCachedString();
+        if (!_failed) {
+            keyframe->setObject(resolveSpriteFrame(sheet, file));
+        }
         break;
+    }
     default:
         break;
     }
@@ -704,6 +714,10 @@ Node* KLBReader::readSubFile(const std::string& fileName, Node* parent)
     reader->_animationManager->setOwner(_owner);
 
     Node* root = reader->readFileWithCleanUp(false, _animationManagers, true);
+    if (root != nullptr && reader->_animationManager->getAutoPlaySequenceId() != -1) {
+        reader->_animationManager->runAnimationsForSequenceIdTweenDuration(
+            reader->_animationManager->getAutoPlaySequenceId(), 0);
+    }
     if (root == nullptr && !reader->_failed && reader->_bytes != nullptr && reader->_size > 0) {
         // Header refused (magic or version): nothing was read.
         log("KLBReader: sub-file %s could not be read", path.c_str());
@@ -749,6 +763,28 @@ std::string KLBReader::lastPathComponent(const std::string& path)
 {
     auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+SpriteFrame* KLBReader::resolveSpriteFrame(const std::string& sheet, const std::string& file)
+{
+    if (file.empty()) {
+        return nullptr;
+    }
+    if (sheet.empty()) {
+        auto* textures = Director::getInstance()->getTextureCache();
+        Texture2D* texture = textures ? textures->addImage(_klbRootPath + file) : nullptr;
+        if (texture == nullptr) {
+            return nullptr;
+        }
+        Size size = texture->getContentSize();
+        return SpriteFrame::createWithTexture(texture, Rect(0, 0, size.width, size.height));
+    }
+    std::string sheetPath = _klbRootPath + sheet;
+    auto* frames = SpriteFrameCache::getInstance();
+    if (_loadedSpriteSheets.insert(sheetPath).second) {
+        frames->addSpriteFramesWithFile(sheetPath);
+    }
+    return frames->getSpriteFrameByName(file);
 }
 
 } // namespace kiln::kilnbuilder

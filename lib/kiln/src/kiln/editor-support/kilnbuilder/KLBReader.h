@@ -25,7 +25,8 @@
 
 namespace kiln {
 class Node;
-}
+class SpriteFrame;
+} // namespace kiln
 
 namespace kiln::kilnbuilder {
 
@@ -89,6 +90,11 @@ public:
     }
     std::set<std::string>* getAnimatedProperties() const { return _animatedProps.get(); }
     std::set<std::string>& getLoadedSpriteSheet() { return _loadedSpriteSheets; }
+    // The frame named by a sprite-frame value: `file` (under the root path) as a whole
+    // texture when `sheet` is empty, else the frame `file` of that sheet, whose frames
+    // are added to the sprite-frame cache once per read. Null for an empty file name, a
+    // missing texture or an unknown frame.
+    SpriteFrame* resolveSpriteFrame(const std::string& sheet, const std::string& file);
     const std::string& getKLBRootPath() const { return _klbRootPath; }
     void setKLBRootPath(const char* path) { _klbRootPath = path ? path : ""; }
     Ref* getOwner() const { return _owner; }

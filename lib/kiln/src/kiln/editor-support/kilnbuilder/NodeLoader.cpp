@@ -1,6 +1,10 @@
 #include "kiln/editor-support/kilnbuilder/NodeLoader.h"
 
+#include "kiln/2d/Animation.h"
+#include "kiln/2d/AnimationCache.h"
+#include "kiln/2d/AnimationFrame.h"
 #include "kiln/2d/Node.h"
+#include "kiln/2d/SpriteFrame.h"
 #include "kiln/base/Director.h"
 #include "kiln/base/Log.h"
 #include "kiln/editor-support/kilnbuilder/KLBAnimationManager.h"
@@ -164,6 +168,11 @@ Vec2 NodeLoader::layoutPosition(const ContainerRecord& record, Node* parent, KLB
     Vec3 out;
     m.transformPoint(Vec3(point.x, point.y, 0), &out);
     return { out.x, out.y };
+}
+
+Vec2 NodeLoader::positionInContainer(int type, float x, float y, const Size& container)
+{
+    return absolutePosition(type, x, y, container);
 }
 
 Size NodeLoader::layoutSize(const ContainerRecord& record, Node* parent, KLBReader* reader)
@@ -530,21 +539,30 @@ bool NodeLoader::parsePropTypeCheck(Node* node, Node*, KLBReader* reader, const 
     return v;
 }
 
-Ref* NodeLoader::parsePropTypeSpriteFrame(Node*, Node*, KLBReader* reader, const char*)
+Ref* NodeLoader::parsePropTypeSpriteFrame(Node* node, Node*, KLBReader* reader, const char* propertyName)
 {
-    // The names are read; frames come from the sprite-frame cache, which the engine
-    // does not have yet, so no frame results.
-    reader->readCachedString();
-    reader->readCachedString();
-    return nullptr;
+    std::string sheet = reader->readCachedString();
+    std::string file = reader->readCachedString();
+    if (reader->hasFailed()) {
+        return nullptr;
+    }
+    SpriteFrame* frame = reader->resolveSpriteFrame(sheet, file);
+    if (!file.empty() && isAnimated(reader, propertyName)) {
+        reader->getAnimationManager()->setObject(frame, node, propertyName);
+    }
+    return frame;
 }
 
 Ref* NodeLoader::parsePropTypeAnimation(Node*, Node*, KLBReader* reader)
 {
-    // As for sprite frames: the animation cache is not part of the engine yet.
-    reader->readCachedString();
-    reader->readCachedString();
-    return nullptr;
+    std::string file = KLBReader::lastPathComponent(reader->getKLBRootPath() + reader->readCachedString());
+    std::string name = KLBReader::lastPathComponent(reader->readCachedString());
+    if (reader->hasFailed() || name.empty()) {
+        return nullptr;
+    }
+    auto* animations = AnimationCache::getInstance();
+    animations->addAnimationsWithFile(file);
+    return animations->getAnimation(name);
 }
 
 Texture2D* NodeLoader::parsePropTypeTexture(Node*, Node*, KLBReader* reader)

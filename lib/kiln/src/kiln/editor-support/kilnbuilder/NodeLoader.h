@@ -63,6 +63,8 @@ public:
     // Lays a stored position or size out against its container and reference area.
     static Vec2 layoutPosition(const ContainerRecord& record, Node* parent, KLBReader* reader);
     static Size layoutSize(const ContainerRecord& record, Node* parent, KLBReader* reader);
+    // A position of the given type (0-10) inside a container of the given size.
+    static Vec2 positionInContainer(int type, float x, float y, const Size& container);
 
     const ContainerRecord& getPositionRecord() const { return _position; }
     const ContainerRecord& getSizeRecord() const { return _size; }

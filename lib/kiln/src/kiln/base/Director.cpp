@@ -1,10 +1,12 @@
 #include "kiln/base/Director.h"
 
 #include "kiln/2d/ActionManager.h"
+#include "kiln/2d/AnimationCache.h"
 #include "kiln/2d/FontAtlasPool.h"
 #include "kiln/2d/FontFNT.h"
 #include "kiln/2d/FontFreeType.h"
 #include "kiln/2d/Scene.h"
+#include "kiln/2d/SpriteFrameCache.h"
 #include "kiln/base/AutoreleasePool.h"
 #include "kiln/base/Configuration.h"
 #include "kiln/base/Console.h"
@@ -480,6 +482,8 @@ void Director::reset()
     FontAtlasPool::purgeCachedData();
     FontFreeType::shutdownFreeType();
 
+    AnimationCache::destroyInstance();
+    SpriteFrameCache::destroyInstance();
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     GL::invalidateStateCache();
@@ -509,6 +513,7 @@ void Director::purgeCachedData()
     FontFNT::purgeCachedData();
     FontAtlasPool::purgeCachedData();
     if (_openGLView && _textureCache) {
+        SpriteFrameCache::getInstance()->removeUnreferencedSpriteFrames();
         _textureCache->removeUnusedTextures();
     }
     FileUtils::getInstance()->purgeCachedEntries();

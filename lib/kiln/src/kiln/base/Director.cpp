@@ -17,11 +17,11 @@
 #include "kiln/platform/Application.h"
 #include "kiln/platform/FileUtils.h"
 #include "kiln/platform/GLView.h"
+#include "kiln/platform/Image.h"
 #include "kiln/renderer/FrameBuffer.h"
 #include "kiln/renderer/GLProgramCache.h"
 #include "kiln/renderer/GLProgramState.h"
 #include "kiln/renderer/GLStateCache.h"
-#include "kiln/platform/Image.h"
 #include "kiln/renderer/Renderer.h"
 #include "kiln/renderer/Texture2D.h"
 #include "kiln/renderer/TextureCache.h"
@@ -150,6 +150,7 @@ Director::~Director()
         _notificationNode->release();
         _notificationNode = nullptr;
     }
+    releaseStatsLabels();
     if (_defaultFBO) {
         _defaultFBO->release();
         _defaultFBO = nullptr;
@@ -337,6 +338,8 @@ void Director::drawScene()
         _notificationNode->visit(_renderer, Mat4::IDENTITY, 0);
     }
 
+    showStats();
+
     _renderer->render();
     _eventDispatcher->dispatchEvent(_eventAfterDraw);
 
@@ -344,6 +347,10 @@ void Director::drawScene()
 
     if (_openGLView) {
         _openGLView->swapBuffers();
+    }
+
+    if (_displayStats) {
+        calculateMPF();
     }
 }
 
@@ -477,6 +484,8 @@ void Director::reset()
     _eventDispatcher->removeAllEventListeners();
     _scenesStack.clear();
     stopAnimation();
+    releaseStatsLabels();
+    _isStatusLabelUpdated = true;
 
     FontFNT::purgeCachedData();
     FontAtlasPool::purgeCachedData();

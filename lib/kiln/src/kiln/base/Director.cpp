@@ -151,6 +151,7 @@ Director::~Director()
         _notificationNode->release();
         _notificationNode = nullptr;
     }
+    releaseStatsLabels();
     if (_defaultFBO) {
         _defaultFBO->release();
         _defaultFBO = nullptr;
@@ -338,6 +339,8 @@ void Director::drawScene()
         _notificationNode->visit(_renderer, Mat4::IDENTITY, 0);
     }
 
+    showStats();
+
     _renderer->render();
     _eventDispatcher->dispatchEvent(_eventAfterDraw);
 
@@ -345,6 +348,10 @@ void Director::drawScene()
 
     if (_openGLView) {
         _openGLView->swapBuffers();
+    }
+
+    if (_displayStats) {
+        calculateMPF();
     }
 }
 
@@ -478,6 +485,8 @@ void Director::reset()
     _eventDispatcher->removeAllEventListeners();
     _scenesStack.clear();
     stopAnimation();
+    releaseStatsLabels();
+    _isStatusLabelUpdated = true;
 
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();

@@ -26,6 +26,7 @@ class Console;
 class EventCustom;
 class EventDispatcher;
 class GLView;
+class LabelAtlas;
 class Node;
 class Renderer;
 class Scene;
@@ -164,6 +165,10 @@ public:
     bool isDisplayStats() const { return _displayStats; }
     void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
     float getSecondsPerFrame() const { return _secondsPerFrame; }
+    // The statistics overlay's lines (null until display stats draws them).
+    LabelAtlas* getFPSLabel() const { return _FPSLabel; }
+    LabelAtlas* getDrawnBatchesLabel() const { return _drawnBatchesLabel; }
+    LabelAtlas* getDrawnVerticesLabel() const { return _drawnVerticesLabel; }
     float getFrameRate() const { return _frameRate; }
     Projection getProjection() const { return _projection; }
     float getContentScaleFactor() const { return _contentScaleFactor; }
@@ -176,6 +181,10 @@ private:
     void calculateDeltaTime();
     void setNextScene();
     void purgeDirector();
+    void createStatsLabel();
+    void showStats();
+    void calculateMPF();
+    void releaseStatsLabels();
 
     bool _purgeDirectorInNextLoop = false;
     Scheduler* _scheduler = nullptr;
@@ -218,6 +227,11 @@ private:
     Rect _safeAreaRect;
     experimental::FrameBuffer* _defaultFBO = nullptr;
     Node* _notificationNode = nullptr;
+    LabelAtlas* _FPSLabel = nullptr;
+    LabelAtlas* _drawnBatchesLabel = nullptr;
+    LabelAtlas* _drawnVerticesLabel = nullptr;
+    unsigned long _shownDrawCalls = 0;
+    unsigned long _shownDrawnVertices = 0;
 };
 
 } // namespace kiln

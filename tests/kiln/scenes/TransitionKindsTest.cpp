@@ -3,12 +3,17 @@
 // transitions, and the state every kind leaves the two scenes in.
 #include "kiln/2d/CallbackTransition.h"
 #include "kiln/2d/LayerColor.h"
+#include "kiln/2d/RenderTexture.h"
+#include "kiln/2d/TransitionCrossFade.h"
 #include "kiln/2d/TransitionFade.h"
 #include "kiln/2d/TransitionSlideInL.h"
 #include "kiln/2d/TransitionSlideInR.h"
 #include "kiln/base/EventListenerTouch.h"
 #include "kiln/base/RefPtr.h"
+#include "kiln/extensions/KLTransitionFadeOver.h"
+#include "kiln/extensions/KLTransitionWithMask.h"
 #include "kiln/input/InputTestSupport.h"
+#include "kiln/renderer/GLProgramCache.h"
 #include "kiln/renderer/SceneTestSupport.h"
 
 #include <algorithm>
@@ -22,6 +27,8 @@ namespace {
 
 using Pixel = std::array<int, 4>;
 using Log = std::vector<std::string>;
+using extension::KLTransitionFadeOver;
+using extension::KLTransitionWithMask;
 
 const Pixel kRed { 255, 0, 0, 255 };
 const Pixel kGreen { 0, 255, 0, 255 };
@@ -186,6 +193,40 @@ TEST_F(TransitionKindsTest, FadeGoesThroughBlackAndCallsBackOnce)
     EXPECT_EQ(log.size(), 2u);
 }
 
+TEST_F(TransitionKindsTest, CrossFadeBlendsSnapshotsMonotonicallyWithoutDrawingTheScenes)
+{
+    startTransition([](Scene* in) { return TransitionCrossFade::create(0.5f, in); });
+    tick();
+    const int redDraws = red->layer->draws;
+    const int greenDraws = green->layer->draws;
+    int lastRed = 256;
+    int lastGreen = -1;
+    int frames = 0;
+    while (Director::getInstance()->getRunningScene() != green && frames < 60) {
+        tick();
+        ++frames;
+        if (Director::getInstance()->getRunningScene() == green)
+            break;
+        // Only the snapshots are drawn while it runs (one visit each at the start).
+        EXPECT_EQ(red->layer->draws, redDraws);
+        EXPECT_EQ(green->layer->draws, greenDraws);
+        const Pixel p = pixel(160, 120);
+        if (p[0] == 0 || p[1] == 255)
+            continue; // the fade has ended; the hand-over is due
+        if (frames > 1) {
+            EXPECT_GT(p[0], 0) << "frame " << frames;
+            EXPECT_LT(p[0], 255) << "frame " << frames;
+            EXPECT_GT(p[1], 0) << "frame " << frames;
+            EXPECT_LT(p[1], 255) << "frame " << frames;
+        }
+        EXPECT_LE(p[0], lastRed);
+        EXPECT_GE(p[1], lastGreen);
+        lastRed = p[0];
+        lastGreen = p[1];
+    }
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), green);
+}
+
 TEST_F(TransitionKindsTest, SlideFromTheLeftEasesOut)
 {
     startTransition([](Scene* in) { return TransitionSlideInL::create(1.0f, in); });
@@ -211,10 +252,20 @@ TEST_F(TransitionKindsTest, EveryKindFinishesAndLeavesTheScenesAtRest)
     };
     const Kind kinds[] = {
         { "fade", [](Scene* s, auto cb) { return CallbackTransition<TransitionFade>::create(0.2f, s, cb); } },
+        { "fade-over",
+            [](Scene* s, auto cb) { return CallbackTransition<KLTransitionFadeOver>::create(0.2f, s, cb); } },
+        { "cross-fade",
+            [](Scene* s, auto cb) { return CallbackTransition<TransitionCrossFade>::create(0.2f, s, cb); } },
         { "slide-in-right",
             [](Scene* s, auto cb) { return CallbackTransition<TransitionSlideInR>::create(0.2f, s, cb); } },
         { "slide-in-left",
             [](Scene* s, auto cb) { return CallbackTransition<TransitionSlideInL>::create(0.2f, s, cb); } },
+        { "mask",
+            [](Scene* s, auto cb) {
+                auto* t = CallbackTransition<KLTransitionWithMask>::create(0.2f, s, cb);
+                t->setMaskFile("no-such-mask.png");
+                return t;
+            } },
     };
     for (const Kind& kind : kinds) {
         int calls = 0;
@@ -246,6 +297,75 @@ TEST_F(TransitionKindsTest, SlideWithoutRunningSceneStillFinishes)
     Director::getInstance()->runWithScene(TransitionSlideInL::create(0.2f, in));
     EXPECT_GT(runUntil(in, 40), 0);
     EXPECT_TRUE(dispatcher()->isTouchEnabled());
+}
+
+TEST_F(TransitionKindsTest, WithoutARenderTextureCrossFadeAndFadeOverChangeScenesAtOnce)
+{
+    for (bool fadeOver : { false, true }) {
+        Director* director = Director::getInstance();
+        // A window without width: no render texture can be made for the snapshot.
+        view = SizedGLView::create(320, 240);
+        view->setDesignSize(0, 240);
+        director->setOpenGLView(view);
+        director->setProjection(Director::Projection::_2D);
+        director->runWithScene(Scene::create());
+        tick();
+        Scene* in = keep(Scene::create());
+        director->replaceScene(fadeOver ? static_cast<Scene*>(KLTransitionFadeOver::create(5.0f, in))
+                                        : TransitionCrossFade::create(5.0f, in));
+        EXPECT_GT(runUntil(in, 4), 0) << (fadeOver ? "fade-over" : "cross-fade");
+        EXPECT_TRUE(dispatcher()->isTouchEnabled());
+        restart();
+    }
+}
+
+// Without a mask file the mask unit is empty (texture 0, which samples opaque): the
+// darkening picture of the outgoing scene covers the window.
+TEST_F(TransitionKindsTest, MaskWithoutItsFileDarkensAndFinishesAfterItsDuration)
+{
+    KLTransitionWithMask* mask = nullptr;
+    startTransition([&](Scene* in) {
+        // The framework registers the mask program at start.
+        registerFrameworkPrograms();
+        mask = KLTransitionWithMask::create(1.0f, in);
+        mask->setMaskFile("no-such-mask.png");
+        return mask;
+    });
+    tick();
+    EXPECT_EQ(mask->getMaskTexture(), nullptr);
+    // Half way: the outgoing picture at half brightness.
+    for (int i = 0; i < 30; ++i)
+        tick();
+    EXPECT_NEAR(mask->getInterpolator(), 0.5f, 1e-3f);
+    EXPECT_NEAR(pixel(160, 120)[0], 128, 3);
+    EXPECT_EQ(pixel(160, 120)[1], 0);
+    for (int i = 0; i < 30; ++i)
+        tick();
+    EXPECT_FLOAT_EQ(mask->getInterpolator(), 1.0f);
+    EXPECT_GT(runUntil(green, 3), 0);
+}
+
+TEST_F(TransitionKindsTest, FadeOverSharesOneRenderTextureAboveEverything)
+{
+    Scene* first = startTransition(
+        [](Scene* in) { return CallbackTransition<KLTransitionFadeOver>::create(0.2f, in, nullptr); });
+    tick();
+    RenderTexture* shared = KLTransitionFadeOver::getSharedRenderTexture();
+    ASSERT_NE(shared, nullptr);
+    auto* layer = static_cast<KLTransitionFadeOver*>(first)->getLayer();
+    EXPECT_EQ(layer->getLocalZOrder(), 1073741824.0f);
+    EXPECT_EQ(shared->getParent(), layer);
+    EXPECT_GT(runUntil(green, 30), 0);
+    // The callback variant leaves the layer (and the picture) in the old transition.
+    EXPECT_EQ(shared->getParent(), layer);
+
+    Scene* next = keep(ColourScene::create(Color4B(0, 0, 255, 255)));
+    auto* second = CallbackTransition<KLTransitionFadeOver>::create(0.2f, next, nullptr);
+    Director::getInstance()->replaceScene(second);
+    tick();
+    EXPECT_EQ(KLTransitionFadeOver::getSharedRenderTexture(), shared);
+    EXPECT_EQ(shared->getParent(), second->getLayer());
+    EXPECT_GT(runUntil(next, 30), 0);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "kiln/base/Director.h"
 
 #include "kiln/2d/ActionManager.h"
+#include "kiln/2d/AnimationCache.h"
 #include "kiln/2d/Scene.h"
+#include "kiln/2d/SpriteFrameCache.h"
 #include "kiln/base/AutoreleasePool.h"
 #include "kiln/base/Configuration.h"
 #include "kiln/base/Console.h"
@@ -473,6 +475,8 @@ void Director::reset()
     _scenesStack.clear();
     stopAnimation();
 
+    AnimationCache::destroyInstance();
+    SpriteFrameCache::destroyInstance();
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     GL::invalidateStateCache();
@@ -500,6 +504,7 @@ void Director::purgeDirector()
 void Director::purgeCachedData()
 {
     if (_openGLView && _textureCache) {
+        SpriteFrameCache::getInstance()->removeUnreferencedSpriteFrames();
         _textureCache->removeUnusedTextures();
     }
     FileUtils::getInstance()->purgeCachedEntries();

@@ -2,6 +2,7 @@
 
 #include "kiln/base/Ref.h"
 
+#include <cstddef>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>

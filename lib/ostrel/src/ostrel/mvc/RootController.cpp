@@ -4,12 +4,15 @@
 
 #include "kiln/2d/CallbackTransition.h"
 #include "kiln/2d/Scene.h"
+#include "kiln/2d/TransitionCrossFade.h"
 #include "kiln/2d/TransitionFade.h"
 #include "kiln/2d/TransitionSlideInL.h"
 #include "kiln/2d/TransitionSlideInR.h"
 #include "kiln/base/Director.h"
 #include "kiln/base/EventDispatcher.h"
 #include "kiln/base/Log.h"
+#include "kiln/extensions/KLTransitionFadeOver.h"
+#include "kiln/extensions/KLTransitionWithMask.h"
 
 #include <algorithm>
 
@@ -554,11 +557,16 @@ kiln::Scene* RootController::createTransition(const TransitionConfig& config, ki
     case SLIDE_IN_L:
         return kiln::CallbackTransition<kiln::TransitionSlideInL>::create(duration, scene, done);
     case FADE_OVER:
+        return kiln::CallbackTransition<kiln::extension::KLTransitionFadeOver>::create(duration, scene, done);
     case CROSS_FADE:
-    case MASK:
-        // The engine has no fade-over, cross-fade or mask transition yet: these fade.
-        kiln::log("RootController: transition type %d is shown as a fade", config.type);
-        return kiln::CallbackTransition<kiln::TransitionFade>::create(duration, scene, done);
+        return kiln::CallbackTransition<kiln::TransitionCrossFade>::create(duration, scene, done);
+    case MASK: {
+        auto* mask
+            = kiln::CallbackTransition<kiln::extension::KLTransitionWithMask>::create(duration, scene, done);
+        if (mask)
+            mask->setMaskFile(maskName);
+        return mask;
+    }
     case FACTORY:
         if (!config.factory) {
             kiln::log("RootController: transition type 6 without a factory, the scene changes at once");

@@ -6,33 +6,17 @@
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#include "support/BenchGlContext.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
 using namespace kiln;
 
-bool ensureContext()
-{
-    static GLFWwindow* window = nullptr;
-    if (window)
-        return true;
-    if (!glfwInit())
-        return false;
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
-    window = glfwCreateWindow(1, 1, "bench", nullptr, nullptr);
-    if (!window)
-        return false;
-    glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    return glewInit() == GLEW_OK;
-}
-
 void BM_UnchangedDrawNodeFrame(benchmark::State& state)
 {
-    if (!ensureContext()) {
+    if (!bench::ensureGlContext()) {
         state.SkipWithError("no GL context (set DISPLAY or run under xvfb-run)");
         return;
     }

@@ -10,6 +10,8 @@
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#include "support/BenchGlContext.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -19,24 +21,6 @@ namespace {
 using namespace kiln;
 
 const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-bool ensureContext()
-{
-    static GLFWwindow* window = nullptr;
-    if (window)
-        return true;
-    if (!glfwInit())
-        return false;
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
-    window = glfwCreateWindow(1, 1, "bench", nullptr, nullptr);
-    if (!window)
-        return false;
-    glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    return glewInit() == GLEW_OK;
-}
 
 std::string longText(size_t length)
 {
@@ -50,7 +34,7 @@ std::string longText(size_t length)
 
 void BM_Layout2000Characters(benchmark::State& state)
 {
-    if (!ensureContext()) {
+    if (!bench::ensureGlContext()) {
         state.SkipWithError("no GL context (set DISPLAY or run under xvfb-run)");
         return;
     }
@@ -78,7 +62,7 @@ void BM_Layout2000Characters(benchmark::State& state)
 
 void BM_ShrinkTenSteps(benchmark::State& state)
 {
-    if (!ensureContext()) {
+    if (!bench::ensureGlContext()) {
         state.SkipWithError("no GL context (set DISPLAY or run under xvfb-run)");
         return;
     }

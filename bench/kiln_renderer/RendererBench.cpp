@@ -12,6 +12,8 @@
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#include "support/BenchGlContext.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -53,24 +55,6 @@ using namespace kiln;
 
 constexpr int kQuads = 10000;
 
-bool ensureContext()
-{
-    static GLFWwindow* window = nullptr;
-    if (window)
-        return true;
-    if (!glfwInit())
-        return false;
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
-    window = glfwCreateWindow(1, 1, "bench", nullptr, nullptr);
-    if (!window)
-        return false;
-    glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    return glewInit() == GLEW_OK;
-}
-
 struct Frame {
     std::vector<V3F_C4B_T2F_Quad> quads = std::vector<V3F_C4B_T2F_Quad>(kQuads);
     std::vector<QuadCommand> commands = std::vector<QuadCommand>(kQuads);
@@ -103,7 +87,7 @@ struct Frame {
 
 void runFrames(benchmark::State& state, bool distinct)
 {
-    if (!ensureContext()) {
+    if (!bench::ensureGlContext()) {
         state.SkipWithError("no GL context (set DISPLAY or run under xvfb-run)");
         return;
     }

@@ -18,6 +18,8 @@
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#include "support/BenchGlContext.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -28,24 +30,6 @@ using namespace kiln;
 
 constexpr int kSprites = 5000;
 constexpr int kMovingPerFrame = kSprites / 100;
-
-bool ensureContext()
-{
-    static GLFWwindow* window = nullptr;
-    if (window)
-        return true;
-    if (!glfwInit())
-        return false;
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
-    window = glfwCreateWindow(64, 64, "bench", nullptr, nullptr);
-    if (!window)
-        return false;
-    glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    return glewInit() == GLEW_OK;
-}
 
 class BenchView : public GLView {
 public:
@@ -111,7 +95,7 @@ public:
 
 void BM_BatchedSpritesOnePercentMoving(benchmark::State& state)
 {
-    if (!ensureContext()) {
+    if (!bench::ensureGlContext(64, 64)) {
         state.SkipWithError("no GL context");
         return;
     }
@@ -143,7 +127,7 @@ BENCHMARK(BM_BatchedSpritesOnePercentMoving)->Unit(benchmark::kMicrosecond);
 
 void unbatched(benchmark::State& state, bool moving)
 {
-    if (!ensureContext()) {
+    if (!bench::ensureGlContext(64, 64)) {
         state.SkipWithError("no GL context");
         return;
     }

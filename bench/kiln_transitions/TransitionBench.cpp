@@ -16,6 +16,8 @@
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#include "support/BenchGlContext.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,24 +28,6 @@ using namespace kiln;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
-
-bool ensureContext()
-{
-    static GLFWwindow* window = nullptr;
-    if (window)
-        return true;
-    if (!glfwInit())
-        return false;
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
-    window = glfwCreateWindow(kWidth, kHeight, "bench", nullptr, nullptr);
-    if (!window)
-        return false;
-    glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    return glewInit() == GLEW_OK;
-}
 
 // Draws into the hidden window's back buffer; nothing is shown.
 class BenchView : public GLView {
@@ -77,7 +61,7 @@ Scene* makeScene(const Color4B& tint)
 
 template <typename MakeTransition> void runFrames(benchmark::State& state, MakeTransition make)
 {
-    if (!ensureContext()) {
+    if (!bench::ensureGlContext(kWidth, kHeight)) {
         state.SkipWithError("no GL context");
         return;
     }

@@ -462,7 +462,12 @@ void KLBAnimationManager::setAnimatedProperty(
     }
 }
 
-Sequence* KLBAnimationManager::actionForCallbackChannel(KLBSequenceProperty* channel)
+namespace {
+
+// A channel's keyframes as one sequence: the gap before each keyframe is waited out, then the
+// action made from its value runs. Keyframes whose value makes no action only keep the timing.
+template <typename MakeAction>
+Sequence* sequenceForKeyframes(KLBSequenceProperty* channel, MakeAction makeAction)
 {
     if (channel == nullptr) {
         return nullptr;
@@ -475,59 +480,52 @@ Sequence* KLBAnimationManager::actionForCallbackChannel(KLBSequenceProperty* cha
         if (gap > 0) {
             actions.pushBack(DelayTime::create(gap));
         }
-        const Value& value = keyframe->getValue();
+        if (FiniteTimeAction* action = makeAction(keyframe->getValue())) {
+            actions.pushBack(action);
+        }
+    }
+    return actions.empty() ? nullptr : Sequence::create(actions);
+}
+
+} // namespace
+
+Sequence* KLBAnimationManager::actionForCallbackChannel(KLBSequenceProperty* channel)
+{
+    return sequenceForKeyframes(channel, [this](const Value& value) -> FiniteTimeAction* {
         if (value.getType() != Value::Type::VECTOR || value.asValueVector().size() < 2) {
-            continue;
+            return nullptr;
         }
         std::string name = value.asValueVector()[0].asString();
         int type = value.asValueVector()[1].asInt();
         if (_jsControlled) {
             auto found = _keyframeCallFuncs.find(std::to_string(type) + ":" + name);
-            if (found != _keyframeCallFuncs.end()) {
-                if (CallFunc* copy = found->second->clone()) {
-                    actions.pushBack(copy);
-                }
-            }
-            continue;
+            return found != _keyframeCallFuncs.end() ? found->second->clone() : nullptr;
         }
         Ref* target = type == 1 ? static_cast<Ref*>(_rootNode) : type == 2 ? _owner : nullptr;
         auto* resolver = dynamic_cast<KLBSelectorResolver*>(target);
         if (target == nullptr || name.empty() || resolver == nullptr) {
-            continue;
+            return nullptr;
         }
         SEL_CallFuncN callback = resolver->onResolveKLBKLCallFuncSelector(target, name.c_str());
         if (!callback) {
-            continue;
+            return nullptr;
         }
         // The action keeps its target alive, so a late call never reaches a destroyed owner.
         RefPtr<Ref> keep(target);
-        actions.pushBack(CallFuncN::create([keep, callback](Node* node) { callback(node); }));
-    }
-    return actions.empty() ? nullptr : Sequence::create(actions);
+        return CallFuncN::create([keep, callback](Node* node) { callback(node); });
+    });
 }
 
 Sequence* KLBAnimationManager::actionForSoundChannel(KLBSequenceProperty* channel)
 {
-    if (channel == nullptr) {
-        return nullptr;
-    }
-    Vector<FiniteTimeAction*> actions;
-    float lastTime = 0;
-    for (KLBKeyframe* keyframe : channel->getKeyframes()) {
-        float gap = keyframe->getTime() - lastTime;
-        lastTime = keyframe->getTime();
-        if (gap > 0) {
-            actions.pushBack(DelayTime::create(gap));
-        }
-        const Value& value = keyframe->getValue();
+    return sequenceForKeyframes(channel, [](const Value& value) -> FiniteTimeAction* {
         if (value.getType() != Value::Type::VECTOR || value.asValueVector().size() < 4) {
-            continue;
+            return nullptr;
         }
         const ValueVector& v = value.asValueVector();
-        actions.pushBack(KLBSoundEffect::actionWithSoundFile(
-            v[0].asString(), v[1].asFloat(), v[2].asFloat(), v[3].asFloat()));
-    }
-    return actions.empty() ? nullptr : Sequence::create(actions);
+        return KLBSoundEffect::actionWithSoundFile(
+            v[0].asString(), v[1].asFloat(), v[2].asFloat(), v[3].asFloat());
+    });
 }
 
 void KLBAnimationManager::setCallFunc(CallFunc* callFunc, const std::string& key)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kiln/2d/TrueTypeFontSpec.h"
+#include "kiln/2d/TrueTypeFontDescription.h"
 #include "kiln/math/Vec2.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kiln/2d/Font.h"
-#include "kiln/2d/TrueTypeFontSpec.h"
+#include "kiln/2d/TrueTypeFontDescription.h"
 #include "kiln/math/Rect.h"
 
 #include <cstdint>

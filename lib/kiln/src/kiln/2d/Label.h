@@ -4,7 +4,7 @@
 #include "kiln/2d/LabelProtocol.h"
 #include "kiln/2d/Node.h"
 #include "kiln/2d/SystemFontDescription.h"
-#include "kiln/2d/TrueTypeFontSpec.h"
+#include "kiln/2d/TrueTypeFontDescription.h"
 #include "kiln/base/Vector.h"
 #include "kiln/math/BlendFunc.h"
 #include "kiln/math/Color.h"

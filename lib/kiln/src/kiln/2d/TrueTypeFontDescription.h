@@ -10,7 +10,7 @@ enum class GlyphSet : int32_t {
     DYNAMIC = 0, // nothing up front: every letter is rendered on first use
     ASCII_PRINTABLE = 1,
     LATIN1 = 2,
-    CUSTOM = 3, // the spec's custom glyph string
+    CUSTOM = 3, // the letters of the font description's custom glyph string
 };
 
 // Describes a TrueType font as labels ask for it: which file, at which size, with

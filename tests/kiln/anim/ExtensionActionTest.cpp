@@ -21,7 +21,7 @@ namespace {
 using namespace kiln::extension;
 using test::IntervalProbe;
 
-class SpecialActionTest : public test::EngineTest {
+class ExtensionActionTest : public test::EngineTest {
 protected:
     void SetUp() override
     {
@@ -65,7 +65,7 @@ public:
     std::vector<std::string> keys;
 };
 
-TEST_F(SpecialActionTest, TweenReachesBothEnds)
+TEST_F(ExtensionActionTest, TweenReachesBothEnds)
 {
     TweenReceiver* receiver = TweenReceiver::create();
     root->addChild(receiver);
@@ -90,7 +90,7 @@ TEST_F(SpecialActionTest, TweenReachesBothEnds)
     EXPECT_EQ(plain->getNumberOfRunningActions(), 0u);
 }
 
-TEST_F(SpecialActionTest, CallbackDrivenActions)
+TEST_F(ExtensionActionTest, CallbackDrivenActions)
 {
     std::vector<float> updates;
     int stops = 0;
@@ -124,7 +124,7 @@ TEST_F(SpecialActionTest, CallbackDrivenActions)
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(SpecialActionTest, RecursiveActionsCoverTheSubtree)
+TEST_F(ExtensionActionTest, RecursiveActionsCoverTheSubtree)
 {
     Node* first = child(root, "first");
     Node* second = child(root, "second");
@@ -179,7 +179,7 @@ TEST_F(SpecialActionTest, RecursiveActionsCoverTheSubtree)
     EXPECT_EQ(KLRecursiveFiniteTimeAction::create(nullptr, true), nullptr);
 }
 
-TEST_F(SpecialActionTest, ShakeStaysWithinItsGrowingStrength)
+TEST_F(ExtensionActionTest, ShakeStaysWithinItsGrowingStrength)
 {
     std::srand(7);
     root->setPosition(100.0f, 50.0f);
@@ -202,7 +202,7 @@ TEST_F(SpecialActionTest, ShakeStaysWithinItsGrowingStrength)
     EXPECT_EQ(root->getPositionX(), 100.0f);
 }
 
-TEST_F(SpecialActionTest, CustomEaseFollowsItsSegments)
+TEST_F(ExtensionActionTest, CustomEaseFollowsItsSegments)
 {
     auto* inner = IntervalProbe::create(1.0f);
     auto* ease = KLActionCustomEase::create(
@@ -239,7 +239,7 @@ TEST_F(SpecialActionTest, CustomEaseFollowsItsSegments)
     EXPECT_EQ(KLActionCustomEase::create(nullptr, std::vector<float> { 0, 1, 1 }), nullptr);
 }
 
-TEST_F(SpecialActionTest, InstantOpacityAndScale)
+TEST_F(ExtensionActionTest, InstantOpacityAndScale)
 {
     root->runAction(KLFadeToInstant::create(200));
     frame(0.0f);

@@ -14,6 +14,8 @@
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#include "support/BenchGlContext.h"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -29,15 +31,7 @@ constexpr int kFrames = 200;
 bool ensureGl()
 {
     static bool ready = [] {
-        if (!glfwInit())
-            return false;
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        GLFWwindow* window = glfwCreateWindow(64, 64, "bench", nullptr, nullptr);
-        if (!window)
-            return false;
-        glfwMakeContextCurrent(window);
-        glewExperimental = GL_TRUE;
-        if (glewInit() != GLEW_OK)
+        if (!bench::ensureGlContext(64, 64))
             return false;
         kiln::GLProgramCache::getInstance();
         return true;

@@ -17,6 +17,8 @@
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#include "support/BenchGlContext.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -28,15 +30,7 @@ const char* const kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 bool ensureGl()
 {
     static bool ready = [] {
-        if (!glfwInit())
-            return false;
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        GLFWwindow* window = glfwCreateWindow(64, 64, "bench", nullptr, nullptr);
-        if (!window)
-            return false;
-        glfwMakeContextCurrent(window);
-        glewExperimental = GL_TRUE;
-        if (glewInit() != GLEW_OK)
+        if (!bench::ensureGlContext(64, 64))
             return false;
         kiln::Configuration::getInstance()->setValue("gl.max_texture_size", "4096");
         return true;

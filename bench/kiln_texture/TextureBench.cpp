@@ -16,6 +16,8 @@
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#include "support/BenchGlContext.h"
+
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <unistd.h>
@@ -53,15 +55,7 @@ namespace {
 bool ensureGl()
 {
     static bool ready = [] {
-        if (!glfwInit())
-            return false;
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        GLFWwindow* window = glfwCreateWindow(64, 64, "bench", nullptr, nullptr);
-        if (!window)
-            return false;
-        glfwMakeContextCurrent(window);
-        glewExperimental = GL_TRUE;
-        if (glewInit() != GLEW_OK)
+        if (!bench::ensureGlContext(64, 64))
             return false;
         GLint maxSize = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);

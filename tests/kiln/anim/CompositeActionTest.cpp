@@ -1,11 +1,11 @@
 // Sequences, spawns, repeats and the instant actions, driven frame by frame.
 #include "ActionProbe.h"
 
+#include "RunningNodeTest.h"
 #include "kiln/2d/ActionInstant.h"
 #include "kiln/2d/ActionInterval.h"
 #include "kiln/2d/ActionManager.h"
 #include "kiln/2d/Node.h"
-#include "kiln/EngineTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,24 +18,7 @@ namespace {
 using test::InstantProbe;
 using test::IntervalProbe;
 
-class CompositeActionTest : public test::EngineTest {
-protected:
-    void SetUp() override
-    {
-        node = Node::create();
-        node->retain();
-        node->onEnter();
-    }
-    void TearDown() override
-    {
-        node->onExit();
-        node->release();
-        test::EngineTest::TearDown();
-    }
-    void frame(float dt) { Director::getInstance()->getActionManager()->update(dt); }
-
-    Node* node = nullptr;
-};
+class CompositeActionTest : public test::RunningNodeTest { };
 
 TEST_F(CompositeActionTest, SequenceOfInstantsRunsInOneFrame)
 {

@@ -1,9 +1,9 @@
 // Interval actions that change one node property: stacking moves, shortest turns, scale
 // factors, blinking, fades and their reverses, curves and tints.
+#include "RunningNodeTest.h"
 #include "kiln/2d/ActionInterval.h"
 #include "kiln/2d/ActionManager.h"
 #include "kiln/2d/Node.h"
-#include "kiln/EngineTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,25 +12,7 @@
 namespace kiln {
 namespace {
 
-class IntervalActionTest : public test::EngineTest {
-protected:
-    void SetUp() override
-    {
-        node = Node::create();
-        node->retain();
-        node->onEnter();
-    }
-    void TearDown() override
-    {
-        node->onExit();
-        node->release();
-        test::EngineTest::TearDown();
-    }
-    // One frame of the action manager.
-    void frame(float dt) { Director::getInstance()->getActionManager()->update(dt); }
-
-    Node* node = nullptr;
-};
+class IntervalActionTest : public test::RunningNodeTest { };
 
 TEST_F(IntervalActionTest, MovesStackAndReverse)
 {

@@ -28,6 +28,8 @@ public:
         answers.push_back({ status, std::move(body) });
     }
 
+    using ostrel::IHttpClient::request;
+
     ostrel::Petition request(const ostrel::HttpRequest& request, Callback callback) override
     {
         ostrel::HttpResponse response;

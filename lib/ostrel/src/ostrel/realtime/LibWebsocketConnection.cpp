@@ -163,6 +163,9 @@ bool LibWebsocketConnection::checkPin(lws* handle) const
 void LibWebsocketConnection::onEstablished()
 {
     unansweredPings = 0;
+    // Frames queued during the handshake leave now.
+    if (socket && (!outgoing.empty() || pingsRequested > 0))
+        manager->requestWritable(socket);
     setState(Connected);
 }
 

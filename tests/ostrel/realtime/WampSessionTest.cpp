@@ -336,6 +336,13 @@ TEST_F(WampSession, LeavingAndGoodbyes)
     // Request ids go on after a leave: the next session's first call is not id 1.
     session.onConnectionReset();
     joinSession();
+    // Malformed GOODBYEs do not end the session.
+    for (const char* frame : { "[6]", "[6,{}]", R"([6,[],"r"])", "[6,{},{}]", R"([6,{},"r",1])" }) {
+        SCOPED_TRACE(frame);
+        feed(frame);
+        EXPECT_TRUE(session.isJoined());
+    }
+    EXPECT_TRUE(connection->frames.empty());
     // A GOODBYE started by the router is answered once.
     feed(R"([6,{},"wamp.error.system_shutdown"])");
     ASSERT_EQ(connection->frames.size(), 1u);

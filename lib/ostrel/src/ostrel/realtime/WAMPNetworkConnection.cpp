@@ -279,7 +279,8 @@ void WAMPNetworkConnection::onAbort(const AttrList& message)
 
 void WAMPNetworkConnection::onGoodbye(const AttrList& message)
 {
-    if (sessionId == 0)
+    // A malformed GOODBYE must not end the session.
+    if (sessionId == 0 || message.size() != 3 || !isDictionary(message.get(1)) || !isPlain(message.get(2)))
         return;
     sessionId = 0;
     if (!goodbyeSent) {
@@ -292,7 +293,7 @@ void WAMPNetworkConnection::onGoodbye(const AttrList& message)
     }
     if (isRunning(leavePetition)) {
         Petition petition = leavePetition;
-        const std::string reason = isPlain(message.get(2)) ? message.getValue(2).getString() : std::string();
+        const std::string reason = message.getValue(2).getString();
         if (leaveCallback)
             leaveCallback(petition, reason);
         petition.finish();

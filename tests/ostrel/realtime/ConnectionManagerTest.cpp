@@ -330,6 +330,18 @@ TEST_F(ConnectionManager, BackgroundTimeoutLeavesAndTheJoinTimerJoinsAgain)
     EXPECT_EQ(count("connected:0"), 0);
 }
 
+TEST_F(ConnectionManager, RouterGoodbyeIsAnsweredOnceAndTheSessionJoinsAgain)
+{
+    startManager();
+    ASSERT_TRUE(connectAndJoin());
+    router.startGoodbye("wamp.error.system_shutdown");
+    ASSERT_TRUE(until([this] { return router.goodbyeReasons().size() == 1; }));
+    EXPECT_EQ(router.goodbyeReasons()[0], "wamp.error.goodbye_and_out");
+    ASSERT_TRUE(until([this] { return router.helloCount() == 2 && isJoined(); }));
+    EXPECT_EQ(router.goodbyeReasons().size(), 1u);
+    EXPECT_EQ(router.connectionsAccepted(), 1);
+}
+
 TEST_F(ConnectionManager, ShortBackgroundKeepsTheSession)
 {
     config.setLeaveAfterBackgroundTimeout(3600);

@@ -171,6 +171,24 @@ TEST_F(ConnectionManager, DropReconnectRetrySequence)
     EXPECT_EQ(count("joined"), 1);
 }
 
+TEST_F(ConnectionManager, UnansweredCallThenDropFailsOnceAndIsSentOnceMore)
+{
+    startManager();
+    record();
+    ASSERT_TRUE(connectAndJoin());
+    manager->sendRpc("test.never", AttrDictionary(), recordCall("never"), true);
+    ASSERT_TRUE(until([this] { return router.callCount("test.never") == 1; }));
+    manager->sendRpc("test.drop", AttrDictionary(), recordCall("drop"), false);
+    ASSERT_TRUE(until([this] { return router.callCount("test.never") == 2 && isJoined(); }));
+    framesFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(count("callback:never:1009"), 1);
+    EXPECT_EQ(count("callback:drop:1009"), 1);
+    EXPECT_EQ(count("callback:"), 2);
+    EXPECT_EQ(router.callCount("test.drop"), 1);
+    EXPECT_EQ(router.callCount("test.never"), 2);
+    EXPECT_EQ(manager->pendingRpcCount(), 1u);
+}
+
 TEST_F(ConnectionManager, RetriesTable)
 {
     struct Row {

@@ -127,6 +127,7 @@ TEST_F(WebsocketConnection, SendsInOrderAndReceivesWholeMessages)
     const std::vector<std::string> sent { R"([0,"frame"])", R"([1,"frame"])", R"([2,"frame"])",
         R"([3,"frame"])", R"([4,"frame"])" };
     EXPECT_EQ(router.inboundText(), sent);
+    EXPECT_EQ(router.binaryFramesReceived(), 0);
 
     struct Row {
         std::function<void()> inject;

@@ -340,6 +340,12 @@ std::string WampRouter::negotiatedProtocol() const
     return protocolName;
 }
 
+int WampRouter::binaryFramesReceived() const
+{
+    std::lock_guard lock(mutex);
+    return binaryFrames;
+}
+
 std::string WampRouter::lastPath() const
 {
     std::lock_guard lock(mutex);
@@ -357,6 +363,7 @@ void WampRouter::clearRecords()
     aborts = 0;
     closeFrames = 0;
     violationFrames.clear();
+    binaryFrames = 0;
 }
 
 void WampRouter::queue(Session& session, const std::string& text)
@@ -452,6 +459,8 @@ int WampRouter::handle(lws* socket, int reason, void* in, size_t length)
         if (found == sessions.end())
             return 0;
         Session& session = found->second;
+        if (lws_frame_is_binary(socket))
+            ++binaryFrames;
         session.receiving.append(static_cast<const char*>(in), length);
         if (lws_remaining_packet_payload(socket) != 0 || !lws_is_final_fragment(socket))
             return 0;

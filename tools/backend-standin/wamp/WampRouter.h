@@ -102,6 +102,8 @@ public:
     // Messages the client must never send (SUBSCRIBE, UNSUBSCRIBE), as text.
     std::vector<std::string> violations() const;
     std::string negotiatedProtocol() const;
+    // Binary frames received (the client sends text frames only).
+    int binaryFramesReceived() const;
     // The request path of the last websocket handshake.
     std::string lastPath() const;
     void clearRecords();
@@ -171,6 +173,7 @@ private:
     std::vector<std::string> violationFrames;
     std::string protocolName;
     std::string handshakePath;
+    int binaryFrames = 0;
 };
 
 } // namespace brimvale::standin

@@ -20,24 +20,13 @@ ClippingNode::~ClippingNode()
 
 ClippingNode* ClippingNode::create()
 {
-    auto* node = new ClippingNode();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createAutoreleased(new ClippingNode(), [](ClippingNode* node) { return node->init(); });
 }
 
 ClippingNode* ClippingNode::create(Node* stencil)
 {
-    auto* node = new ClippingNode();
-    if (!node->initWithStencil(stencil)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createAutoreleased(
+        new ClippingNode(), [stencil](ClippingNode* node) { return node->initWithStencil(stencil); });
 }
 
 bool ClippingNode::init()

@@ -1,5 +1,6 @@
 // Nine-slice sprite: cap insets to centre rectangle (default thirds, clamping, trimmed
 // frames), nine-patch pictures, the four-inset setter, the frame initialisers and the grey look.
+#include "kiln/ui/ImageView.h"
 #include "kiln/ui/Scale9Sprite.h"
 #include "kiln/2d/SpriteFrame.h"
 #include "kiln/2d/SpriteSheetTestSupport.h"
@@ -173,6 +174,25 @@ TEST_F(Scale9SpriteTest, MissingFrameNameLogsAndGivesNull)
     EXPECT_NE(
         testing::internal::GetCapturedStdout().find("Could not allocate Scale9Sprite()"), std::string::npos);
     EXPECT_EQ(Scale9Sprite::create("missing.png"), nullptr);
+}
+
+TEST_F(Scale9SpriteTest, ImageViewSlicingKeepsTheSizeAskedFor)
+{
+    ui::ImageView* view = ui::ImageView::create("panel.png");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getContentSize(), Size(90, 30)) << "the picture's size while ignoring the size";
+    view->setScale9Enabled(true);
+    EXPECT_FALSE(view->isIgnoreContentAdaptWithSize());
+    view->ignoreContentAdaptWithSize(true);
+    EXPECT_FALSE(view->isIgnoreContentAdaptWithSize()) << "refused while slicing";
+    view->setContentSize(Size(200, 60));
+    EXPECT_EQ(view->getContentSize(), Size(200, 60));
+    view->setScale9Enabled(false);
+    EXPECT_TRUE(view->isIgnoreContentAdaptWithSize()) << "the earlier rule comes back";
+    EXPECT_EQ(view->getContentSize(), Size(90, 30));
+
+    view->setCapInsets(Rect(10, 5, 120, 10));
+    EXPECT_EQ(view->getCapInsets(), Rect(45, 5, 1, 10)) << "wider than the picture: a one-unit middle";
 }
 
 } // namespace

@@ -37,7 +37,7 @@ public:
     bool isStreaming() const { return _streamingSource; }
 
     AudioCache* _audioCache = nullptr;
-    float _volume = 1.0f;
+    std::atomic<float> _volume { 1.0f };
     bool _loop = false;
     FinishCallback _finishCallback;
     std::atomic<bool> _isDestroyed { false };

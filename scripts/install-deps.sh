@@ -14,6 +14,7 @@ packages=(
   openssl python3 libcpp-httplib-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   xdotool
+  sox vorbis-tools lame
 )
 
 missing=()

@@ -2,8 +2,11 @@
 #include "ParkedHttpClient.h"
 
 #include "ostrel/net/RequestSetup.h"
+#include "ostrel/net/ServicesHttpStack.h"
 #include "ostrel/net/SetupHttpClient.h"
 #include "ostrel/service/Hooks.h"
+#include "ostrel/util/Encoding.h"
+#include "ostrel/util/Sha256.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +224,53 @@ TEST_F(SetupClient, UninstalledHookIsNamedNotCalled)
     EXPECT_FALSE(request.hasParam("userId"));
     EXPECT_TRUE(request.hasParam("platform"));
 #endif
+}
+
+// The two services clients as the bootstrap stacks them: the main one signs the final
+// form body (standard parameters included) with the bootstrap key; the low-priority one
+// only sets requests up.
+class ClientStack : public SetupClient { };
+
+TEST_F(ClientStack, MainSignsFinalBodyLowPriorityDoesNot)
+{
+    setIds("u7", "s9");
+    const std::string bootstrapKey(20, '\x0b');
+    ostrel::ServicesHttpSettings settings;
+    settings.bootstrapKey = bootstrapKey;
+    settings.setup = fixedSettings(".example.net");
+    auto mainTransport = std::make_shared<FakeHttpClient>();
+    auto lowTransport = std::make_shared<FakeHttpClient>();
+    auto stack = ostrel::makeServicesHttpStack(mainTransport, lowTransport, settings);
+
+    HttpRequest request("https://api.example.net/login", HttpRequest::POST);
+    request.addParam("token", "t");
+    HttpResponse out;
+    mainTransport->push(200, "{}"); // unsigned: answers are not checked on this stack
+    stack.main->requestSync(request, out);
+    EXPECT_EQ(out.getStatus(), 200);
+    EXPECT_EQ(out.getBodyText(), "{}");
+    stack.lowPriority->requestSync(request, out);
+
+    ASSERT_EQ(mainTransport->sentRequests().size(), 1u);
+    const HttpRequest sent = mainTransport->sentRequests()[0];
+    const std::string body = sent.getBody().toString();
+    EXPECT_EQ(names(sent.getBodyParams()).size(), 17u);
+    EXPECT_EQ(sent.getParam("userId"), "u7");
+    uint8_t mac[32];
+    ostrel::hmacSha256(bootstrapKey.data(), bootstrapKey.size(), body.data(), body.size(), mac, 32);
+    EXPECT_EQ(sent.getHeader("x-cv-sign"), ostrel::toHex(mac, 32));
+    EXPECT_EQ(sent.getHeader("X-Accept"), "cv-sign");
+
+    ASSERT_EQ(lowTransport->sentRequests().size(), 1u);
+    const HttpRequest low = lowTransport->sentRequests()[0];
+    EXPECT_EQ(low.getParam("sessionId"), "s9");
+    EXPECT_FALSE(low.hasHeader("x-cv-sign"));
+    EXPECT_FALSE(low.hasHeader("X-Accept"));
+
+    stack.main->shutdown();
+    stack.lowPriority->shutdown();
+    EXPECT_TRUE(mainTransport->isShutdown());
+    EXPECT_TRUE(lowTransport->isShutdown());
 }
 
 } // namespace

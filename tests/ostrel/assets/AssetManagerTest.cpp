@@ -30,6 +30,8 @@ public:
     std::vector<Call> waiting;
     size_t mostInFlight = 0;
 
+    using ostrel::IHttpClient::request;
+
     ostrel::Petition request(const ostrel::HttpRequest& request, Callback callback) override
     {
         seen.push_back(request.getUrl());

@@ -41,6 +41,8 @@ public:
     std::vector<ostrel::HttpRequest> seen;
     std::vector<ostrel::HttpResponse> answers;
 
+    using ostrel::IHttpClient::request;
+
     ostrel::Petition request(const ostrel::HttpRequest& request, Callback callback) override
     {
         seen.push_back(request);

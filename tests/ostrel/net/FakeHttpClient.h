@@ -29,6 +29,8 @@ public:
         answers.push_back({ status, std::move(body), std::move(headers) });
     }
 
+    using ostrel::IHttpClient::request;
+
     ostrel::Petition request(const ostrel::HttpRequest& request, Callback callback) override
     {
         ostrel::HttpResponse response;

@@ -109,7 +109,12 @@ TEST_F(SetupClient, ParamTable)
         { "user part naming the backend", "https://api.example.net@evil.org/x", HttpRequest::POST,
             ".example.net", false, "u7", "s9", false, {} },
         { "GET to the backend", "https://api.example.net/v1?a=1", HttpRequest::GET, ".example.net", false,
-            "u7", "s9", false, kAllNames },
+            "u7", "s9", false,
+            [] {
+                auto v = kAllNames;
+                v.insert(v.begin(), "a");
+                return v;
+            }() },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -142,6 +147,11 @@ TEST_F(SetupClient, ParamTable)
             EXPECT_EQ(sent.getParam("mobileenv"), "windows");
             EXPECT_EQ(sent.getParam("device_aid_enabled"), "false");
             EXPECT_EQ(sent.getParam("device_vendor_id"), "vendor-1");
+        }
+        if (isGet) {
+            EXPECT_NE(sent.getUrl(), row.url);
+            EXPECT_NE(sent.getUrl().find("?a=1&userId=u7&sessionId=s9&platform=windows"), std::string::npos)
+                << sent.getUrl();
         }
         if (!row.expected.empty() && row.user[0] != '\0') {
             EXPECT_EQ(sent.getParam("sessionId"), "s9");

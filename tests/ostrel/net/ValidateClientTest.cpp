@@ -9,6 +9,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -173,6 +175,101 @@ TEST(ValidateClient, SignVerifyTable)
     }
 }
 
+// Streams a prepared body in chunks of the given sizes, then a finished notice without
+// bytes, as the curl client does.
+class ChunkingHttpClient : public ostrel::IHttpClient {
+public:
+    ChunkingHttpClient(std::string body_, std::vector<size_t> sizes_, HttpResponse::Pairs headers_ = {})
+        : body(std::move(body_))
+        , sizes(std::move(sizes_))
+        , headers(std::move(headers_))
+    {
+    }
+    ~ChunkingHttpClient() override { shutdown(); }
+    using ostrel::IHttpClient::request;
+    ostrel::Petition request(const HttpRequest&, Callback) override { return ostrel::makeShutdownPetition(); }
+    ostrel::Petition request(const HttpRequest&, ProgressCallback callback) override
+    {
+        ostrel::Petition petition;
+        petition.markRunning();
+        size_t offset = 0;
+        auto notice = [&](size_t size, bool finished) {
+            ostrel::HttpResponseProgress progress(200);
+            for (const auto& [name, value] : headers)
+                progress.addHeader(name, value);
+            progress.setBody(ostrel::Data(body.substr(offset, size)));
+            progress.offset = static_cast<int32_t>(offset);
+            progress.finished = finished;
+            callback.function(progress, petition);
+            offset += size;
+        };
+        for (size_t size : sizes)
+            notice(size, false);
+        notice(0, true);
+        petition.finish();
+        return petition;
+    }
+    void requestSync(const HttpRequest&, HttpResponse&) override { }
+    bool cancelAll() override { return false; }
+
+protected:
+    void onShutdown() override { }
+
+private:
+    std::string body;
+    std::vector<size_t> sizes;
+    HttpResponse::Pairs headers;
+};
+
+// Body mode through the progress form: chunks wholly inside the 65-byte prefix are held
+// back, a chunk across the limit is cut at it, offsets count from the limit, and the
+// finished notice tells whether the streamed bytes passed the check.
+TEST(ValidateClient, ProgressFormStripsPrefixAndChecksAtTheEnd)
+{
+    const std::string body = R"({"response":[{"cmd":"a","number":1}]})";
+    struct Row {
+        const char* name;
+        std::string wire;
+        std::vector<size_t> sizes;
+        std::vector<std::pair<int32_t, std::string>> expected; // offset, bytes of each forwarded chunk
+        uint16_t finalStatus;
+    };
+    const std::string wire = mac(body) + ";" + body;
+    const Row rows[] = {
+        { "prefix split, then body", wire, { 30, 35, body.size() }, { { 0, body } }, 200 },
+        { "straddling chunk", wire, { 40, 40, wire.size() - 80 },
+            { { 0, wire.substr(65, 15) }, { 15, wire.substr(80) } }, 200 },
+        { "one chunk", wire, { wire.size() }, { { 0, body } }, 200 },
+        { "wrong signature", mac("x") + ";" + body, { 70, body.size() - 5 },
+            { { 0, body.substr(0, 5) }, { 5, body.substr(5) } }, 471 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto inner = std::make_shared<ChunkingHttpClient>(row.wire, row.sizes);
+        auto client = makeClient(inner);
+        client->setBodySignatureInBody(true);
+        std::vector<std::pair<int32_t, std::string>> chunks;
+        int finished = 0;
+        uint16_t status = 0;
+        std::string finishedBody = "unset";
+        client->request(packetRequest("abc"),
+            ostrel::IHttpClient::ProgressCallback {
+                [&](const ostrel::HttpResponseProgress& notice, ostrel::Petition&) {
+                    if (notice.finished) {
+                        ++finished;
+                        status = notice.getStatus();
+                        finishedBody = notice.getBodyText();
+                        return;
+                    }
+                    chunks.emplace_back(notice.offset, notice.getBodyText());
+                } });
+        EXPECT_EQ(chunks, row.expected);
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(status, row.finalStatus);
+        EXPECT_EQ(finishedBody, "");
+    }
+}
+
 // The returned petition is the caller's handle on the inner request: cancelling it
 // reaches the transfer, and the transfer's end and error reach it.
 TEST(ValidateClient, PetitionLinksToInnerRequest)
@@ -192,7 +289,7 @@ TEST(ValidateClient, PetitionLinksToInnerRequest)
     EXPECT_TRUE(cancelled.isOver());
     EXPECT_EQ(calls, 0);
 
-    ostrel::Petition finished = client->request(packetRequest("abc"), {});
+    ostrel::Petition finished = client->request(packetRequest("abc"), ostrel::IHttpClient::Callback {});
     inner->requests()[0].petition.setError(ostrel::Error("lost", 7, "Transport"));
     inner->answer(HttpResponse(475));
     EXPECT_TRUE(finished.isOver());

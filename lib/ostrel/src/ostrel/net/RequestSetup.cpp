@@ -45,22 +45,6 @@ std::string hookValue(const Hook<std::string>& hook)
     return *value;
 }
 
-// The host of an absolute or scheme-less URL, without user, port or path.
-std::string hostOf(const std::string& url)
-{
-    size_t start = url.find("://");
-    start = start == std::string::npos ? 0 : start + 3;
-    const size_t end = url.find_first_of("/?#", start);
-    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    const size_t at = authority.rfind('@');
-    if (at != std::string::npos)
-        authority.erase(0, at + 1);
-    const size_t colon = authority.find(':');
-    if (colon != std::string::npos)
-        authority.erase(colon);
-    return authority;
-}
-
 void addMissing(HttpRequest& request, const char* name, const std::string& value)
 {
     if (!request.hasParam(name))
@@ -118,7 +102,7 @@ std::function<void(HttpRequest&)> makeRequestSetup(RequestSetupSettings settings
             settings.extraSetup(request);
         if (request.getTimeout() == 0)
             request.setTimeout(kDefaultTimeoutSeconds);
-        if (settings.simpleBackend || !isBackendHost(hostOf(request.getUrl()), settings.backendDomainSuffix))
+        if (settings.simpleBackend || !isBackendHost(request.getHost(), settings.backendDomainSuffix))
             return;
         addStandardParams(request, settings);
     };

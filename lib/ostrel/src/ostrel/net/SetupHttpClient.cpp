@@ -2,11 +2,12 @@
 
 namespace ostrel {
 
-SetupHttpClient::SetupHttpClient(
-    std::shared_ptr<IHttpClient> client_, RequestHook requestHook_, ResponseHook responseHook_)
+SetupHttpClient::SetupHttpClient(std::shared_ptr<IHttpClient> client_, RequestHook requestHook_,
+    ResponseHook responseHook_, ProgressHook progressHook_)
     : client(std::move(client_))
     , requestHook(std::move(requestHook_))
     , responseHook(std::move(responseHook_))
+    , progressHook(std::move(progressHook_))
 {
 }
 
@@ -28,6 +29,22 @@ Petition SetupHttpClient::request(const HttpRequest& request, Callback callback)
             if (callback && !petition.isCancelled())
                 callback(processed, petition);
         });
+}
+
+Petition SetupHttpClient::request(const HttpRequest& request, ProgressCallback callback)
+{
+    if (isShutdown() || !client)
+        return makeShutdownPetition();
+    HttpRequest copy = request;
+    setupRequest(copy);
+    return client->request(copy,
+        ProgressCallback {
+            [this, callback = std::move(callback)](const HttpResponseProgress& notice, Petition& petition) {
+                HttpResponseProgress processed = notice;
+                processProgress(processed);
+                if (callback.function && !petition.isCancelled())
+                    callback.function(processed, petition);
+            } });
 }
 
 void SetupHttpClient::requestSync(const HttpRequest& request, HttpResponse& out)
@@ -55,6 +72,12 @@ void SetupHttpClient::processResponse(HttpResponse& response)
 {
     if (responseHook)
         responseHook(response);
+}
+
+void SetupHttpClient::processProgress(HttpResponseProgress& notice)
+{
+    if (progressHook)
+        progressHook(notice);
 }
 
 void SetupHttpClient::onShutdown()

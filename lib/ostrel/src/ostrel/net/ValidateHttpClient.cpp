@@ -4,6 +4,7 @@
 #include "ostrel/util/Error.h"
 #include "ostrel/util/Sha256.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ostrel {
@@ -104,6 +105,52 @@ Petition ValidateHttpClient::request(const HttpRequest& request, Callback callba
             if (callback && !innerPetition.isCancelled())
                 callback(checked, innerPetition);
         });
+    own.setChild(inner);
+    return own;
+}
+
+Petition ValidateHttpClient::request(const HttpRequest& request, ProgressCallback callback)
+{
+    if (isShutdown())
+        return makeShutdownPetition();
+    const HttpRequest signedRequest = signRequest(request);
+    Petition own = petitions.create();
+    // The body so far, for the check on the finished notice. Notices of one transfer
+    // arrive one after another on the wrapped client's thread.
+    auto accumulated = std::make_shared<std::string>();
+    auto forward = [this, callback = std::move(callback), accumulated](
+                       const HttpResponseProgress& notice, Petition& innerPetition) {
+        const Data& chunk = notice.getBody();
+        const size_t chunkStart = accumulated->size();
+        const size_t chunkSize = chunk.getSize();
+        accumulated->append(reinterpret_cast<const char*>(chunk.getBytes()), chunkSize);
+
+        HttpResponseProgress forwarded = notice;
+        if (bodySignatureInBody) {
+            const size_t limit = prefixLength();
+            if (!notice.finished && chunkStart + chunkSize <= limit)
+                return; // wholly inside the prefix
+            const size_t skip = chunkStart < limit ? std::min(limit - chunkStart, chunkSize) : 0;
+            if (skip > 0)
+                forwarded.setBody(Data(chunk.getBytes() + skip, static_cast<uint32_t>(chunkSize - skip)));
+            forwarded.offset
+                = static_cast<int32_t>(chunkStart + skip > limit ? chunkStart + skip - limit : 0);
+        }
+        if (notice.finished) {
+            // Check a scratch copy: the finished notice keeps only its own bytes.
+            HttpResponse checked = notice;
+            if (!validateResponse(checked, Data(*accumulated)) && checked.getStatus() == 471) {
+                forwarded.setError(checked.getErrorText());
+                forwarded.setStatus(471);
+                forwarded.setBody(Data());
+            }
+            accumulated->clear();
+            accumulated->shrink_to_fit();
+        }
+        if (callback.function && !innerPetition.isCancelled())
+            callback.function(forwarded, innerPetition);
+    };
+    Petition inner = client->request(signedRequest, ProgressCallback { std::move(forward) });
     own.setChild(inner);
     return own;
 }

@@ -3,6 +3,7 @@
 #include "ostrel/dispatch/PetitionRegistry.h"
 #include "ostrel/net/IHttpClient.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ public:
     bool validateResponse(HttpResponse& response, const Data& body) const;
 
     Petition request(const HttpRequest& request, Callback callback) override;
+    // Chunks are forwarded as they arrive (in body mode without the signature prefix);
+    // the body is verified when the finished notice comes, whose status then tells the
+    // caller whether the streamed bytes may be used (a 471 finished notice has no body).
+    Petition request(const HttpRequest& request, ProgressCallback callback) override;
     void requestSync(const HttpRequest& request, HttpResponse& out) override;
     bool cancelAll() override;
 

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -301,6 +302,147 @@ TEST_F(CommandQueue, LoopbackFaultsExactlyOnce)
         EXPECT_EQ(backend->firstNumbers().back(), 4);
         EXPECT_EQ(backend->ledger().size(), 4u);
     }
+}
+
+// Four threads add 2,500 commands each while the backend fails a share of the packets in
+// every way a transport can (never with a count mismatch or an item error). In the end
+// the ledger holds every command exactly once, in add order per thread, every
+// CustomCommand's response callback ran exactly once and the queue is empty.
+TEST_F(CommandQueue, NoLossNoDuplicateSoak)
+{
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 2500;
+    startQueue(1);
+    backend->setStall(3s);
+    backend->setRandomFaults({ PacketBackend::Fault::StatusBeforeApply, PacketBackend::Fault::DropAfterApply,
+                                 PacketBackend::Fault::StallAfterApply, PacketBackend::Fault::CutAfterApply,
+                                 PacketBackend::Fault::WrongSignature },
+        25, 20261217);
+
+    constexpr int kMaxUnanswered = 100;
+    std::atomic<int> added { 0 };
+    std::vector<std::atomic<int>> responses(kThreads * kPerThread);
+    std::atomic<int> itemErrors { 0 };
+    std::vector<std::vector<ostrel::Petition>> issuers(kThreads);
+    std::vector<std::thread> adders;
+    for (int t = 0; t < kThreads; ++t) {
+        adders.emplace_back([&, t] {
+            for (int i = 0; i < kPerThread; ++i) {
+                const bool urgent = i % 10 == 9;
+                std::unique_ptr<ostrel::Command> command;
+                if (i % 2 == 0) {
+                    auto custom = std::make_unique<ostrel::CustomCommand>("soak", urgent, false);
+                    const int slot = t * kPerThread + i;
+                    issuers[t].push_back(custom->setCallbacks(
+                        [&responses, slot](const ostrel::AttrDictionary&) { ++responses[slot]; },
+                        [&itemErrors](const ostrel::AttrDictionary&, const std::string&) { ++itemErrors; }));
+                    command = std::move(custom);
+                } else {
+                    command = std::make_unique<ostrel::Command>("soak", urgent, false);
+                }
+                command->getArgs().push(int32_t { t });
+                command->getArgs().push(int32_t { i });
+                // Back-pressure, as a player cannot outrun the backend by thousands of
+                // commands: packets stay far below what a 1 s time-out can carry.
+                while (added.load() - backend->ledgerSize() > kMaxUnanswered)
+                    std::this_thread::sleep_for(1ms);
+                ++added;
+                queue->add(std::move(command));
+            }
+        });
+    }
+    for (auto& adder : adders)
+        adder.join();
+
+    const auto deadline = std::chrono::steady_clock::now() + 50s;
+    while (std::chrono::steady_clock::now() < deadline
+        && (queue->hasPending() || queue->getInFlightCount() > 0
+            || backend->ledgerSize() < kThreads * kPerThread))
+        std::this_thread::sleep_for(50ms);
+    std::map<int, int> statuses;
+    for (const auto& [kind, status] : errorList()) {
+        EXPECT_EQ(kind, 0) << status;
+        ++statuses[status];
+    }
+    for (const auto& [status, count] : statuses)
+        std::printf("soak: %d packets failed with %d\n", count, status);
+    std::printf("soak: %zu packets reached the backend\n", backend->firstNumbers().size());
+    // Every kind of transport fault was met along the way.
+    for (int status : { 408, 471, 475, 503, 618 })
+        EXPECT_GT(statuses[status], 0) << status;
+    ASSERT_FALSE(queue->hasPending());
+    ASSERT_EQ(queue->getInFlightCount(), 0);
+
+    const auto ledger = backend->ledger();
+    ASSERT_EQ(ledger.size(), static_cast<size_t>(kThreads * kPerThread));
+    std::vector<int> nextPerThread(kThreads, 0);
+    for (size_t n = 0; n < ledger.size(); ++n) {
+        const auto& entry = ledger[n];
+        ASSERT_EQ(entry.number, static_cast<int32_t>(n + 1));
+        ASSERT_EQ(entry.applied, 1) << entry.number;
+        int t = -1;
+        int i = -1;
+        ASSERT_EQ(std::sscanf(entry.args.c_str(), "[%d,%d]", &t, &i), 2) << entry.args;
+        ASSERT_TRUE(t >= 0 && t < kThreads) << entry.args;
+        ASSERT_EQ(i, nextPerThread[t]) << "thread " << t << " out of order at number " << entry.number;
+        ++nextPerThread[t];
+    }
+    EXPECT_EQ(backend->conflicts(), 0);
+    for (int slot = 0; slot < kThreads * kPerThread; slot += 2)
+        ASSERT_EQ(responses[slot].load(), 1) << slot;
+    EXPECT_EQ(itemErrors.load(), 0);
+}
+
+// Counts destructions, to see that commands go with the queue.
+class TrackedCommand : public ostrel::CustomCommand {
+public:
+    TrackedCommand(std::atomic<int>& destroyed_)
+        : ostrel::CustomCommand("collect_farm", false, false)
+        , destroyed(destroyed_)
+    {
+    }
+    ~TrackedCommand() override { ++destroyed; }
+
+private:
+    std::atomic<int>& destroyed;
+};
+
+// With a packet stuck on the wire (the server stalls) and main-thread delivery on,
+// shutdown does not wait for the exchange: it returns well within the stall, no callback
+// runs, no error is reported, and the commands are destroyed.
+TEST_F(CommandQueue, ShutdownWithPacketInFlight)
+{
+    startQueue(30, true);
+    backend->setStall(6s);
+    backend->script({ { PacketBackend::Fault::StallAfterApply, 0 } });
+    std::atomic<int> destroyed { 0 };
+    int calls = 0;
+    std::vector<ostrel::Petition> issuers;
+    std::vector<std::unique_ptr<ostrel::Command>> commands;
+    for (int i = 0; i < 2; ++i) {
+        auto command = std::make_unique<TrackedCommand>(destroyed);
+        issuers.push_back(command->setCallbacks([&](const ostrel::AttrDictionary&) { ++calls; },
+            [&](const ostrel::AttrDictionary&, const std::string&) { ++calls; }));
+        commands.push_back(std::move(command));
+    }
+    addTogether(std::move(commands));
+    queue->add(std::make_unique<TrackedCommand>(destroyed)); // still pending behind the packet
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (backend->firstNumbers().empty() && std::chrono::steady_clock::now() < deadline) {
+        mainThread->update();
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(backend->firstNumbers().size(), 1u);
+
+    const auto start = std::chrono::steady_clock::now();
+    queue->shutdown();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, 4s);
+    mainThread->update();
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(errorList().empty());
+    EXPECT_FALSE(queue->hasPending());
+    EXPECT_EQ(destroyed.load(), 3);
 }
 
 } // namespace

@@ -170,8 +170,8 @@ PacketBackend::Step PacketBackend::nextStep()
             randomState ^= randomState << 5;
             return randomState;
         };
-        if (static_cast<int>(draw() % 100) < randomPercent)
-            return Step { randomFaults[draw() % randomFaults.size()], 503 };
+        if (static_cast<int>((draw() >> 8) % 100) < randomPercent)
+            return Step { randomFaults[(draw() >> 8) % randomFaults.size()], 503 };
     }
     return Step {};
 }
@@ -338,6 +338,12 @@ std::vector<PacketBackend::LedgerEntry> PacketBackend::ledger() const
     for (const auto& [number, entry] : entries)
         out.push_back(entry);
     return out;
+}
+
+int PacketBackend::ledgerSize() const
+{
+    std::lock_guard lock(mutex);
+    return static_cast<int>(entries.size());
 }
 
 std::vector<int32_t> PacketBackend::firstNumbers() const

@@ -92,6 +92,7 @@ public:
 
     // Reading (any thread).
     std::vector<LedgerEntry> ledger() const; // ordered by number
+    int ledgerSize() const;
     std::vector<int32_t> firstNumbers() const; // of every packet that passed its checks
     std::vector<Pairs> forms() const; // every parsed form, in arrival order
     std::vector<std::string> log() const;

@@ -14,6 +14,7 @@
 #include "ostrel/net/CustomCommand.h"
 #include "ostrel/net/ServicesHttpStack.h"
 #include "ostrel/service/Hooks.h"
+#include "ostrel/util/AttrValue.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -257,6 +258,8 @@ TEST_F(CommandQueue, LoopbackFaultsExactlyOnce)
         { "answer dropped", PacketBackend::Fault::DropAfterApply, 475, 0 },
         { "answer delayed past the time-out", PacketBackend::Fault::StallAfterApply, 408, 0 },
         { "answer signed wrongly", PacketBackend::Fault::WrongSignature, 471, 1 },
+        { "answer without signature", PacketBackend::Fault::MissingSignature, 471, 1 },
+        { "answer signed in upper-case digits", PacketBackend::Fault::UpperCaseSignature, 471, 1 },
         { "answer cut mid-body", PacketBackend::Fault::CutAfterApply, 618, 0 },
     };
     for (const auto& row : rows) {
@@ -302,6 +305,44 @@ TEST_F(CommandQueue, LoopbackFaultsExactlyOnce)
         EXPECT_EQ(backend->firstNumbers().back(), 4);
         EXPECT_EQ(backend->ledger().size(), 4u);
     }
+}
+
+// Pushed server-to-client commands and "state" ride in a signed answer: the command runs
+// once on the worker, its "cid" is acknowledged in the next packet (and the backend
+// stops pushing it), and the state reaches the state callback.
+TEST_F(CommandQueue, PushAndStateThroughTheStack)
+{
+    std::vector<std::string> ran;
+    std::mutex ranMutex;
+    receiver->registerCallback("gift.received", [&](const ostrel::STCCommand& command) {
+        std::lock_guard lock(ranMutex);
+        ran.push_back(command.getId());
+    });
+    startQueue();
+    std::vector<std::string> states;
+    queue->setStateCallback([&](ostrel::AttrDictionary& state) {
+        std::lock_guard lock(ranMutex);
+        states.push_back(state.getValue("gold").toString());
+    });
+    backend->pushCommand("c1", "gift.received", R"({"from":"u8"})");
+    backend->setState(R"({"gold":120})");
+
+    std::vector<std::unique_ptr<ostrel::Command>> first;
+    first.push_back(std::make_unique<ostrel::Command>("collect_farm", false, false));
+    addTogether(std::move(first));
+    ASSERT_TRUE(waitForPackets(1));
+    backend->setState("");
+    std::vector<std::unique_ptr<ostrel::Command>> second;
+    second.push_back(std::make_unique<ostrel::Command>("collect_farm", false, false));
+    addTogether(std::move(second));
+    ASSERT_TRUE(waitForPackets(2));
+
+    std::lock_guard lock(ranMutex);
+    EXPECT_EQ(ran, (std::vector<std::string> { "c1" }));
+    EXPECT_EQ(states, (std::vector<std::string> { "120" }));
+    EXPECT_EQ(backend->acks(), (std::vector<std::string> { "c1" }));
+    EXPECT_TRUE(queue->getPendingAcks().empty());
+    EXPECT_TRUE(errorList().empty());
 }
 
 // Four threads add 2,500 commands each while the backend fails a share of the packets in

@@ -465,6 +465,24 @@ TEST_F(ConnectionManager, ResultCallbackMayCallAgain)
     EXPECT_EQ(router.callCount("test.result3"), 1);
 }
 
+TEST_F(ConnectionManager, EndedCallsAndPublicationsAreForgotten)
+{
+    startManager();
+    ASSERT_TRUE(connectAndJoin());
+    int answers = 0;
+    for (int i = 0; i < 50; ++i) {
+        manager->sendRpc(
+            "test.echo", AttrDictionary(),
+            [&answers](Petition, const AttrList&, const AttrDictionary&) { ++answers; }, false);
+        manager->publish("test.topic", nullptr, nullptr);
+    }
+    ASSERT_TRUE(until([&] { return answers == 50 && router.publishCount("test.topic") == 50; }));
+    framesFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(manager->pendingRpcCount(), 0u);
+    EXPECT_EQ(manager->petitionCount(), 0u);
+    EXPECT_EQ(manager->getSession()->petitionCount(), 0u);
+}
+
 TEST_F(ConnectionManager, ConfigFromSettings)
 {
     AttrDictionary none;

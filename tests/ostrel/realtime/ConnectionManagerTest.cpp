@@ -483,6 +483,22 @@ TEST_F(ConnectionManager, EndedCallsAndPublicationsAreForgotten)
     EXPECT_EQ(manager->getSession()->petitionCount(), 0u);
 }
 
+TEST_F(ConnectionManager, UsesTheDesktopProxySetting)
+{
+    const std::string host = platform->getNetworkInfo().getProxyHost();
+    const int port = platform->getNetworkInfo().getProxyPort();
+    PlatformNetworkInfo::setProxy("127.0.0.1", 1);
+    startManager();
+    PlatformNetworkInfo::setProxy(host, port);
+    EXPECT_EQ(manager->getConnection()->getProxy(), "127.0.0.1:1");
+    int failures = 0;
+    manager->getConnection()->connectionFailed.connect([&failures] { ++failures; });
+    manager->connect(url(), "");
+    ASSERT_TRUE(until([&failures] { return failures == 1; }));
+    EXPECT_EQ(manager->getWebsockets()->getAppliedProxy(), "127.0.0.1:1");
+    EXPECT_EQ(router.connectionsAccepted(), 0);
+}
+
 TEST_F(ConnectionManager, ConfigFromSettings)
 {
     AttrDictionary none;

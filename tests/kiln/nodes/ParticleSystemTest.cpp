@@ -157,6 +157,21 @@ TEST_F(ParticleSystemTest, ParticlesWithoutLifeDieInTheSameUpdateWithoutNaN)
         EXPECT_FALSE(std::isnan(data.colorR[i]));
 }
 
+TEST_F(ParticleSystemTest, RemovingDeadParticlesKeepsEveryLiveOne)
+{
+    ValueMap effect = baseEffect();
+    effect["particleLifespan"] = Value(10.0f);
+    ParticleSystemQuad* system = load(effect);
+    ASSERT_NE(system, nullptr);
+    // One long-lived particle followed by two that die in the next update.
+    system->addParticles(1);
+    system->setLife(0.01f);
+    system->addParticles(2);
+    system->update(0.05f);
+    EXPECT_EQ(system->getParticleCount(), 1);
+    EXPECT_GT(system->getParticleData().timeToLive[0], 9.0f);
+}
+
 TEST_F(ParticleSystemTest, GravityModeFollowsDirectionAccelerationAndFlip)
 {
     struct Case {

@@ -1,6 +1,17 @@
 #include "kiln/editor-support/kilnbuilder/NodeLoaderLibrary.h"
 
+#include "kiln/editor-support/kilnbuilder/CheckBoxLoader.h"
+#include "kiln/editor-support/kilnbuilder/ControlButtonLoader.h"
+#include "kiln/editor-support/kilnbuilder/KLBFileLoader.h"
+#include "kiln/editor-support/kilnbuilder/LabelBMFontLoader.h"
+#include "kiln/editor-support/kilnbuilder/LabelTTFLoader.h"
+#include "kiln/editor-support/kilnbuilder/LayerColorLoader.h"
+#include "kiln/editor-support/kilnbuilder/LayerGradientLoader.h"
+#include "kiln/editor-support/kilnbuilder/LayerLoader.h"
 #include "kiln/editor-support/kilnbuilder/NodeLoader.h"
+#include "kiln/editor-support/kilnbuilder/Scale9SpriteLoader.h"
+#include "kiln/editor-support/kilnbuilder/ScrollViewLoader.h"
+#include "kiln/editor-support/kilnbuilder/SpriteLoader.h"
 
 namespace kiln::kilnbuilder {
 
@@ -46,9 +57,18 @@ NodeLoaderLibrary::~NodeLoaderLibrary()
 
 void NodeLoaderLibrary::registerDefaultNodeLoaders()
 {
-    // The plain node loader; the widget and control loaders register themselves here
-    // once they exist.
     registerNodeLoader("KLNode", NodeLoader::loader());
+    registerNodeLoader("KLLayer", LayerLoader::loader());
+    registerNodeLoader("KLLayerColor", LayerColorLoader::loader());
+    registerNodeLoader("KLLayerGradient", LayerGradientLoader::loader());
+    registerNodeLoader("KLSprite", SpriteLoader::loader());
+    registerNodeLoader("KLLabelBMFont", LabelBMFontLoader::loader());
+    registerNodeLoader("KLLabelTTF", LabelTTFLoader::loader());
+    registerNodeLoader("KLScale9Sprite", Scale9SpriteLoader::loader());
+    registerNodeLoader("KLScrollView", ScrollViewLoader::loader());
+    registerNodeLoader("KLBFile", KLBFileLoader::loader());
+    registerNodeLoader("KLControlButton", ControlButtonLoader::loader());
+    registerNodeLoader("CheckBox", CheckBoxLoader::loader());
 }
 
 void NodeLoaderLibrary::registerNodeLoader(const char* className, NodeLoader* nodeLoader)

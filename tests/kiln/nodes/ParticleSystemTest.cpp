@@ -369,4 +369,32 @@ TEST_F(ParticleSystemTest, EmbeddedTextureIsDrawnAtTheEmitter)
     EXPECT_EQ(second->getTexture()->getPixelsWide(), 4);
 }
 
+TEST_F(ParticleSystemTest, BlendFunctionFollowsTheTexturesAlpha)
+{
+    ParticleSystemQuad* system = ParticleSystemQuad::create();
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->getTotalParticles(), 150);
+    EXPECT_EQ(system->getBlendFunc(), BlendFunc::ALPHA_PREMULTIPLIED);
+
+    // A texture without premultiplied alpha turns the default blend into the plain one.
+    auto* texture = new Texture2D();
+    const unsigned char white[16]
+        = { 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255 };
+    ASSERT_TRUE(
+        texture->initWithData(white, sizeof(white), Texture2D::PixelFormat::RGBA8888, 2, 2, Size(2, 2)));
+    ASSERT_FALSE(texture->hasPremultipliedAlpha());
+    system->setTexture(texture);
+    texture->release();
+    EXPECT_EQ(system->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    EXPECT_FALSE(system->isOpacityModifyRGB());
+    const V3F_C4B_T2F_Quad& quad = system->getQuads()[149];
+    EXPECT_EQ(quad.tr.texCoords.u, 1.0f);
+    EXPECT_EQ(quad.bl.texCoords.v, 1.0f);
+
+    system->setBlendAdditive(true);
+    EXPECT_TRUE(system->isBlendAdditive());
+    system->setBlendAdditive(false);
+    EXPECT_EQ(system->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+}
+
 } // namespace

@@ -20,6 +20,7 @@ public:
     {
     }
     ~ReplayClient() override { shutdown(); }
+    using ostrel::IHttpClient::request;
     ostrel::Petition request(const ostrel::HttpRequest&, Callback) override
     {
         return ostrel::makeShutdownPetition();

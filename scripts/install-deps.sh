@@ -11,9 +11,10 @@ packages=(
   libopenal-dev libvorbis-dev libmpg123-dev
   rapidjson-dev libtinyxml2-dev librapidxml-dev libfmt-dev libxxhash-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libfontconfig-dev
-  openssl python3
+  openssl python3 libcpp-httplib-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   xdotool
+  sox vorbis-tools lame
 )
 
 missing=()

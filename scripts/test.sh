@@ -21,10 +21,16 @@ cmake --build build -j "$jobs"
 
 export MESA_SHADER_CACHE_DISABLE=true ALSOFT_DRIVERS=null
 ctest_cmd=(ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600)
+# Then each test program once as a whole process in shuffled order (fixed, printed seed;
+# same environment as under CTest; a time limit each), so state one test leaves for the
+# next shows up.
+whole_cmd=(scripts/whole-programs.py build --seed "${BRIMVALE_SHUFFLE_SEED:-1907}" --timeout 900 -j "$jobs")
 if [ -z "${DISPLAY:-}" ]; then
   xvfb-run -a -s "-screen 0 1280x720x24" "${ctest_cmd[@]}"
+  xvfb-run -a -s "-screen 0 1280x720x24" "${whole_cmd[@]}"
 else
   "${ctest_cmd[@]}"
+  "${whole_cmd[@]}"
 fi
 
 # The engine's threaded tests once more under ThreadSanitizer (the "tsan" preset).

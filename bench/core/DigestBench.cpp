@@ -1,7 +1,6 @@
-// SHA-256 and HMAC-SHA256 throughput of the framework's own digest, against OpenSSL's
-// on the same bytes. The digest compresses whole blocks straight from the caller's
-// buffer and allocates nothing; the "ratio" counter is ours relative to OpenSSL in the
-// same process.
+// SHA-256 and HMAC-SHA256 throughput of the framework's digest functions, against a
+// direct EVP call on the same bytes. Both run on OpenSSL; the "ratio" counter shows the
+// wrapper's own cost (one EVP context per digest, created and freed each time).
 #include "ostrel/util/Sha256.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,7 @@
 // Font atlases on a real GL context: TrueType pages filled on demand, the atlas pool
 // with its keys, references and purge, bitmap-font and character-map atlases.
 #include "kiln/2d/FontAtlas.h"
+#include "../renderer/SizedGLView.h"
 #include "kiln/2d/BMFontConfiguration.h"
 #include "kiln/2d/FontAtlasPool.h"
 #include "kiln/2d/FontCharMap.h"
@@ -59,8 +60,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(brimvale::test::GlTestContext::ensure());
-        kiln::Configuration::getInstance()->setValue("gl.max_texture_size", "4096");
-        kiln::Director::getInstance();
+        kiln::test::startViewDirector();
     }
     void TearDown() override
     {

@@ -108,6 +108,31 @@ TEST_F(RenderTextureTest, CapturesNodesAtTheirOwnPositionsAndShowsThemUpright)
     EXPECT_EQ(pixel(15, 15), kBlack);
 }
 
+TEST_F(RenderTextureTest, OneOutlivingTheDirectorNeitherRevivesItNorSpoilsTheNextOne)
+{
+    RenderTexture* old = RenderTexture::create(32, 32);
+    ASSERT_NE(old, nullptr);
+    old->retain();
+    drainPool();
+    Director::destroyInstance();
+    old->release();
+    EXPECT_EQ(Director::getInstanceIfExists(), nullptr) << "a group command created a director";
+
+    // The next director's renderer hands out only its own queues.
+    startDirector();
+    Director::getInstance()->setClearColor(Color4F(0, 0, 0, 1));
+    RenderTexture* target = RenderTexture::create(32, 32);
+    ASSERT_NE(target, nullptr);
+    Sprite* red = Sprite::create(dir.file("red.png"));
+    ASSERT_NE(red, nullptr);
+    red->setPosition(10, 10);
+    target->begin();
+    red->visit();
+    target->end();
+    frameWith({ target });
+    EXPECT_EQ(fboPixel(target, 10, 10), kRed);
+}
+
 TEST_F(RenderTextureTest, BeginWithClearClearsColourOnlyAndRestoresTheClearValues)
 {
     RenderTexture* target

@@ -94,8 +94,6 @@ protected:
     {
         SceneTest::SetUp();
         startDirector();
-        // Texture sizes are checked against the GPU's limits.
-        Configuration::getInstance()->gatherGPUInfo();
         FileUtils::getInstance()->addSearchPath(dir.path().string(), true);
     }
 

@@ -72,6 +72,7 @@ protected:
     }
 
     void touchBegin(float x, float y, intptr_t id = 0) { touch(0, x, y, id); }
+    void touchMove(float x, float y, intptr_t id = 0) { touch(3, x, y, id); }
     void touchEnd(float x, float y, intptr_t id = 0) { touch(1, x, y, id); }
     void touchCancel(float x, float y, intptr_t id = 0) { touch(2, x, y, id); }
 
@@ -88,6 +89,8 @@ private:
             view->handleTouchesBegin(1, ids, xs, ys);
         else if (phase == 1)
             view->handleTouchesEnd(1, ids, xs, ys);
+        else if (phase == 3)
+            view->handleTouchesMove(1, ids, xs, ys);
         else
             view->handleTouchesCancel(1, ids, xs, ys);
     }

@@ -163,6 +163,29 @@ TEST_F(Window, ResizeToZeroChangesNothing)
     s_view->setFrameSize(1024, 768);
 }
 
+TEST_F(Window, QueuedSizeChangesSettleOnTheLastOne)
+{
+    // Two changes reach the X server before one poll; handling the first must not ask
+    // for its own (stale) size again, or the notifications never stop coming.
+    s_view->setFrameSize(1024, 768);
+    s_view->setFrameSize(800, 600);
+    s_view->setFrameSize(640, 480);
+    int w = 0;
+    int h = 0;
+    for (int i = 0; i < 200 && !(w == 640 && h == 480 && s_view->getFrameSize().equals(Size(640, 480)));
+         ++i) {
+        s_view->pollEvents();
+        glfwGetWindowSize(handlers->window, &w, &h);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    EXPECT_TRUE(s_view->getFrameSize().equals(Size(640, 480)));
+    s_view->setFrameSize(1024, 768);
+    for (int i = 0; i < 50; ++i)
+        s_view->pollEvents();
+}
+
 TEST_F(Window, ViewportInPointsBecomesTheCamerasDefaultViewport)
 {
     s_view->setFrameSize(1024, 768);

@@ -64,7 +64,6 @@ TEST_F(LabelAtlasTest, LongerTextGrowsTheAtlasAndShorterTextDrawsFewerQuads)
 TEST_F(LabelAtlasTest, StatisticsOverlayShowsThreeLinesAtHalfScaleOnADoubleDensityScreen)
 {
     Director* director = startBlack();
-    Configuration::getInstance()->gatherGPUInfo(); // image textures need the GL size limit
     director->setContentScaleFactor(2.0f);
     director->setDisplayStats(true);
     const auto defaultFormat = Texture2D::getDefaultAlphaPixelFormat();

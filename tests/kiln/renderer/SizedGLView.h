@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kiln/base/Director.h"
+#include "kiln/base/PoolManager.h"
 #include "kiln/math/Size.h"
 #include "kiln/platform/GLView.h"
 
@@ -21,5 +23,21 @@ public:
     void swapBuffers() override { }
     void setDesignSize(float width, float height) { _designResolutionSize = Size(width, height); }
 };
+
+// The director with a view on the shared context, handed over as the program's start-up
+// does (which also reads the GPU's limits). Pair with stopViewDirector().
+inline Director* startViewDirector(float width = 320, float height = 240)
+{
+    Director* director = Director::getInstance();
+    director->setOpenGLView(SizedGLView::create(width, height));
+    return director;
+}
+
+// Destroys the director (and the configuration it read) and the autorelease pools.
+inline void stopViewDirector()
+{
+    Director::destroyInstance();
+    PoolManager::destroyInstance();
+}
 
 } // namespace kiln::test

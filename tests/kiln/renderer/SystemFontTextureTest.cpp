@@ -1,4 +1,5 @@
 // Text rendered with system fonts (FreeType + fontconfig) into textures.
+#include "SizedGLView.h"
 #include "kiln/2d/SystemFontDescription.h"
 #include "kiln/base/Configuration.h"
 #include "kiln/platform/BitmapDC.h"
@@ -22,9 +23,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(brimvale::test::GlTestContext::ensure());
-        kiln::Configuration::getInstance()->setValue("gl.max_texture_size", "4096");
+        kiln::test::startViewDirector();
         Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::AUTO);
     }
+    void TearDown() override { kiln::test::stopViewDirector(); }
 
     static SystemFontSpec spec(int size, float width = 0, float height = 0)
     {

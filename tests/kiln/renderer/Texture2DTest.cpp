@@ -1,6 +1,7 @@
 // kiln::Texture2D: uploads read back from GL, pixel-format conversion and filtering.
 #include "kiln/renderer/Texture2D.h"
 #include "../platform/TestImages.h"
+#include "SizedGLView.h"
 #include "kiln/base/Configuration.h"
 #include "kiln/base/Director.h"
 #include "kiln/platform/Image.h"
@@ -26,14 +27,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(brimvale::test::GlTestContext::ensure());
-        auto* config = kiln::Configuration::getInstance();
-        config->setValue("gl.max_texture_size", "4096");
-        config->setValue("gl.supports_S3TC", "true");
-        config->setValue("gl.supports_ATITC", "false");
+        kiln::test::startViewDirector();
         Texture2D::setDefaultAlphaPixelFormat(PF::AUTO);
         while (glGetError() != GL_NO_ERROR) { }
     }
-    void TearDown() override { Texture2D::setDefaultAlphaPixelFormat(PF::AUTO); }
+    void TearDown() override
+    {
+        Texture2D::setDefaultAlphaPixelFormat(PF::AUTO);
+        kiln::test::stopViewDirector();
+    }
 
     static Image* decode(const std::string& bytes)
     {
@@ -113,6 +115,8 @@ TEST_F(Texture2DTest, UnpackAlignmentFollowsRowBytes)
 
 TEST_F(Texture2DTest, OversizedImageFailsBeforeAnyGlCall)
 {
+    // A smaller limit than the GPU's, as a configuration file may set it.
+    kiln::Configuration::getInstance()->setValue("gl.max_texture_size", "4096");
     std::vector<uint8_t> pixels(4097 * 16 * 4, 0);
     auto* image = new Image();
     ASSERT_TRUE(image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), 4097, 16, 8));

@@ -2,6 +2,7 @@
 // ETC alpha companions and the asynchronous loader.
 #include "kiln/renderer/TextureCache.h"
 #include "../platform/TestImages.h"
+#include "SizedGLView.h"
 #include "kiln/base/Configuration.h"
 #include "kiln/base/Scheduler.h"
 #include "kiln/platform/FileUtils.h"
@@ -49,8 +50,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(brimvale::test::GlTestContext::ensure());
-        auto* config = kiln::Configuration::getInstance();
-        config->setValue("gl.max_texture_size", "4096");
+        kiln::test::startViewDirector();
+        // Formats are checked as decoded, not as the start-up's default for PNG files.
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::AUTO);
         kiln::FileUtils::getInstance()->addSearchPath(dir.path().string(), true);
         cache = new TextureCache();
         scheduler = new kiln::Scheduler();
@@ -61,6 +63,8 @@ protected:
         if (cache)
             cache->release();
         scheduler->release();
+        kiln::test::stopViewDirector();
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::AUTO);
     }
     void write(const std::string& name, const std::string& bytes)
     {

@@ -55,8 +55,6 @@ protected:
     void SetUp() override
     {
         SceneTest::SetUp();
-        // No window reports GL limits here; textures are checked against this one.
-        Configuration::getInstance()->setValue("gl.max_texture_size", Value(4096));
         director = startDirector();
         director->setClearColor(Color4F(0, 0, 0, 1));
         scene = Scene::create();

@@ -1,6 +1,7 @@
 #include "ostrel/assets/AssetAgingCacheManager.h"
 #include "ostrel/assets/AssetPathFormatter.h"
 #include "ostrel/dispatch/Dispatcher.h"
+#include "ostrel/dispatch/Scheduler.h"
 #include "ostrel/signal/GlobalSignals.h"
 #include "ostrel/util/IUserDefaults.h"
 #include "support/TempDir.h"
@@ -122,6 +123,44 @@ TEST(AgingCache, SavesWhenTheApplicationEntersTheBackground)
     EXPECT_FALSE(fs::exists(cache->getSaveFile())) << "the save runs on the work dispatcher";
     work->update();
     EXPECT_NE(brimvale::test::readFile(cache->getSaveFile()).find("\"b.png\""), std::string::npos);
+}
+
+TEST(AgingCache, SavesOnItsScheduleAfterEnoughTouches)
+{
+    Rig rig;
+    auto scheduler = std::make_shared<ostrel::Scheduler>();
+    rig.cache->setScheduler(scheduler);
+    Cache::Configuration c = config("");
+    c.saveEvery = 3;
+    c.saveDelay = 10;
+    rig.cache->configure(c);
+    const std::string saveFile = rig.cache->getSaveFile();
+
+    rig.cache->touch("a.png");
+    rig.cache->touch("b.png");
+    scheduler->update(60);
+    EXPECT_FALSE(fs::exists(saveFile)) << "fewer touches than saveEvery schedule nothing";
+    rig.cache->touch("c.png");
+    EXPECT_TRUE(scheduler->isScheduled(rig.cache.get(), Cache::kSaveTriggerKey));
+    scheduler->update(4);
+    EXPECT_FALSE(fs::exists(saveFile)) << "the save waits saveDelay seconds";
+    // More touches while a save waits do not schedule a second one.
+    for (const char* name : { "d.png", "e.png", "f.png" })
+        rig.cache->touch(name);
+    scheduler->update(7);
+    const std::string saved = brimvale::test::readFile(saveFile);
+    EXPECT_NE(saved.find("\"f.png\""), std::string::npos);
+    EXPECT_FALSE(scheduler->isScheduled(rig.cache.get(), Cache::kSaveTriggerKey));
+
+    // The next round schedules again; shutting down drops a waiting save.
+    fs::remove(saveFile);
+    for (const char* name : { "g.png", "h.png", "i.png" })
+        rig.cache->touch(name);
+    EXPECT_TRUE(scheduler->isScheduled(rig.cache.get(), Cache::kSaveTriggerKey));
+    rig.cache->shutdown();
+    EXPECT_FALSE(scheduler->isScheduled(rig.cache.get(), Cache::kSaveTriggerKey));
+    scheduler->update(60);
+    EXPECT_FALSE(fs::exists(saveFile));
 }
 
 TEST(AgingCache, RefusesUnsafeCleaning)

@@ -2,13 +2,22 @@
 #include "ostrel/assets/AssetAgingCacheManager.h"
 #include "ostrel/assets/BundleRegistry.h"
 #include "ostrel/dispatch/Dispatcher.h"
+#include "ostrel/dispatch/Scheduler.h"
+#include "ostrel/service/ActivityFlags.h"
+#include "ostrel/util/FileHooks.h"
 #include "support/TempDir.h"
+
+#include "kiln/platform/FileUtils.h"
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -29,6 +38,8 @@ public:
     std::vector<std::string> seen;
     std::vector<Call> waiting;
     size_t mostInFlight = 0;
+
+    using ostrel::IHttpClient::request;
 
     ostrel::Petition request(const ostrel::HttpRequest& request, Callback callback) override
     {
@@ -55,16 +66,33 @@ protected:
     void onShutdown() override { }
 };
 
+// Puts back the process-wide file hooks and the engine's search paths that a set-up
+// installs, so that every test starts from what a fresh program has.
+void resetFileHooks()
+{
+    ostrel::setBundleIndex(nullptr);
+    ostrel::setFileLookupCache(nullptr);
+    kiln::FileUtils::getInstance()->setReadHook(nullptr);
+}
+
 class AssetManager : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        resetFileHooks();
+        searchPaths = kiln::FileUtils::getInstance()->getSearchPaths();
         manager->setup(
             client, 2, 5, mainDispatcher, workDispatcher,
             [this](int status, const std::string& address) { observed.emplace_back(status, address); }, "",
             folder.file("assets"));
     }
-    void TearDown() override { manager.reset(); }
+    void TearDown() override
+    {
+        manager.reset();
+        kiln::FileUtils::getInstance()->setSearchPaths(searchPaths);
+        resetFileHooks();
+        ostrel::clearActivityFlag(ostrel::ActivityFlag::AssetDownloads);
+    }
 
     ostrel::Petition fetch(const std::string& address, int priority = 0, bool force = false)
     {
@@ -82,6 +110,7 @@ protected:
     std::shared_ptr<ostrel::AssetManager> manager = std::make_shared<ostrel::AssetManager>();
     std::vector<std::pair<int, std::string>> observed;
     std::vector<std::string> results;
+    std::vector<std::string> searchPaths;
 };
 
 } // namespace
@@ -224,7 +253,6 @@ TEST(BundleRegistry, MountsVerifiedBundlesAndReadsEntries)
 
 TEST_F(AssetManager, BrokenBundlesAreDeletedAndFetchedAgain)
 {
-    ostrel::BundleRegistry::instance();
     TempDir source;
     const std::string good = makeZip(source.path() / "pack.zip", { { "a.txt", std::string(5000, 'a') } });
     std::string broken = good;
@@ -241,8 +269,141 @@ TEST_F(AssetManager, BrokenBundlesAreDeletedAndFetchedAgain)
     workDispatcher->update();
     client->answer(200, good);
     EXPECT_EQ(results, std::vector<std::string> { "ok " + local("pack.zip") });
-    EXPECT_TRUE(ostrel::BundleRegistry::instance()->containsEntry("a.txt"));
     EXPECT_EQ(client->seen.size(), 2u);
+    // Mounted: the engine reads the entry like any file.
+    EXPECT_TRUE(ostrel::BundleRegistry::instance()->isMounted(local("pack.zip")));
+    EXPECT_TRUE(kiln::FileUtils::getInstance()->getStringFromFile("a.txt") == std::string(5000, 'a'));
+    EXPECT_TRUE(manager->removeAsset(local("pack.zip")));
+    EXPECT_EQ(kiln::FileUtils::getInstance()->getStringFromFile("a.txt"), "");
+}
+
+TEST_F(AssetManager, InstalledFilesAndLocalAddressesNeedNoDownload)
+{
+    TempDir installed;
+    writeFile(installed.path() / "castle.png", "installed");
+    kiln::FileUtils::getInstance()->addSearchPath(installed.path().string());
+    const std::string elsewhere = folder.file("other/map.json");
+    writeFile(elsewhere, "{}");
+
+    fetch("http://127.0.0.1/x/castle.png");
+    fetch(elsewhere);
+    workDispatcher->update();
+    EXPECT_TRUE(client->seen.empty());
+    EXPECT_EQ(
+        results, (std::vector<std::string> { "ok " + installed.file("castle.png"), "ok " + elsewhere }));
+
+    // Forcing fetches a fresh copy into the data folder and leaves the installed file.
+    fetch("http://127.0.0.1/x/castle.png", 0, true);
+    workDispatcher->update();
+    ASSERT_EQ(client->seen.size(), 1u);
+    client->answer(200, "fresh");
+    EXPECT_EQ(results.back(), "ok " + local("castle.png"));
+    EXPECT_EQ(brimvale::test::readFile(installed.file("castle.png")), "installed");
+}
+
+TEST_F(AssetManager, ActivityFlagFollowsRunningDownloads)
+{
+    using ostrel::ActivityFlag::AssetDownloads;
+    ostrel::clearActivityFlag(AssetDownloads);
+    fetch("http://127.0.0.1/f/one.png");
+    fetch("http://127.0.0.1/f/two.png");
+    workDispatcher->update();
+    EXPECT_TRUE(ostrel::hasActivityFlag(AssetDownloads));
+    client->answer(200, "1");
+    EXPECT_TRUE(ostrel::hasActivityFlag(AssetDownloads)) << "one download still runs";
+    client->answer(200, "2");
+    EXPECT_FALSE(ostrel::hasActivityFlag(AssetDownloads));
+
+    fetch("http://127.0.0.1/f/three.png");
+    workDispatcher->update();
+    EXPECT_TRUE(ostrel::hasActivityFlag(AssetDownloads));
+    manager->cancelAll();
+    EXPECT_FALSE(ostrel::hasActivityFlag(AssetDownloads));
+}
+
+TEST_F(AssetManager, ShutdownStopsTheServicesItHolds)
+{
+    auto cache = std::make_shared<ostrel::AssetAgingCacheManager>(
+        nullptr, nullptr, std::vector<std::string> { folder.file("assets") }, [] { return int64_t { 1 }; },
+        std::vector<std::string> { folder.path().string() });
+    manager->setAgingCache(cache);
+    fetch("http://127.0.0.1/s/late.png");
+    workDispatcher->update();
+    ASSERT_EQ(client->waiting.size(), 1u);
+    EXPECT_TRUE(ostrel::hasActivityFlag(ostrel::ActivityFlag::AssetDownloads));
+
+    manager->shutdown();
+    EXPECT_TRUE(client->isShutdown());
+    EXPECT_TRUE(cache->isShutdown());
+    EXPECT_FALSE(ostrel::hasActivityFlag(ostrel::ActivityFlag::AssetDownloads));
+    // An answer arriving afterwards completes nothing, and new requests answer at once.
+    client->answer(200, "late");
+    EXPECT_TRUE(results.empty());
+    EXPECT_FALSE(
+        manager->download("http://127.0.0.1/s/next.png", nullptr, nullptr, 0, false, false).isPending());
+    workDispatcher->update();
+    EXPECT_TRUE(client->waiting.empty());
+}
+
+namespace {
+
+std::vector<std::string> folderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        names.push_back(it->path().filename().string());
+    return names;
+}
+
+} // namespace
+
+// A real write failure: the child process may write at most 1,000 bytes per file, and each
+// answer is 5,000 bytes, so every write is cut short by the system.
+TEST_F(AssetManager, CutWritesCountAsFailedAttemptsAndLeaveNothing)
+{
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(out[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit { 1000, 1000 };
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string address = "http://127.0.0.1/w/big.png";
+        fetch(address);
+        int requests = 0;
+        for (int round = 0; round < 8; ++round) {
+            workDispatcher->update();
+            if (client->waiting.empty())
+                break;
+            ++requests;
+            client->answer(200, std::string(5000, 'b'));
+        }
+        std::string report = std::to_string(requests) + "|";
+        for (const auto& result : results)
+            report += result + ";";
+        report += "|";
+        for (const auto& name : folderNames(folder.file("assets")))
+            report += name + ";";
+        report += "|" + std::to_string(observed.size());
+        (void)!write(out[1], report.data(), report.size());
+        close(out[1]);
+        _exit(0);
+    }
+    close(out[1]);
+    std::string report;
+    char chunk[256];
+    ssize_t got = 0;
+    while ((got = read(out[0], chunk, sizeof chunk)) > 0)
+        report.append(chunk, static_cast<size_t>(got));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    // Five attempts, one failure callback, no file (final or temporary) and one report.
+    EXPECT_EQ(report, "5|failed http://127.0.0.1/w/big.png;||1");
 }
 
 TEST_F(AssetManager, AvailableFilesAreTouchedInTheAgingCache)

@@ -2,7 +2,10 @@
 #include "ostrel/dispatch/Dispatcher.h"
 #include "ostrel/localization/LocalizationTable.h"
 #include "ostrel/platform/IAppInfo.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/TempDir.h"
+
+#include "../net/BlockingCurlClient.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,8 @@ class TableHttpClient : public ostrel::IHttpClient {
 public:
     std::vector<ostrel::HttpRequest> seen;
     std::vector<ostrel::HttpResponse> answers;
+
+    using ostrel::IHttpClient::request;
 
     ostrel::Petition request(const ostrel::HttpRequest& request, Callback callback) override
     {
@@ -245,4 +250,39 @@ TEST_F(CorvaneLocalization, BadFilesAreDroppedAndCounted)
     EXPECT_EQ(service->getFailedLoads(), 3);
     EXPECT_EQ(loadedCount, 1);
     EXPECT_TRUE(LocalizationTable::defaultInstance().isEmpty(""));
+}
+
+TEST_F(CorvaneLocalization, ABadFileFromTheServerIsFetchedABoundedNumberOfTimes)
+{
+    // The server always sends the same unusable body under an entity tag, so each deleted
+    // copy would be fetched again without one.
+    brimvale::test::LoopbackHttpServer server({ 200, { { "ETag", "\"bad1\"" } }, "not json" });
+    ASSERT_GT(server.port(), 0);
+    ostrel::LocalizationConfig config = gameConfig();
+    config.downloadAddress = server.url("/deploy/<PROJ>_<PLAT>_<LANG>.json");
+    auto http = std::make_shared<brimvale::test::BlockingCurlClient>(40);
+    auto live = std::make_shared<Localization>(config);
+    live->setInstalledFileLocator([](const std::string&) { return std::string(); });
+    live->setup(http, mainDispatcher, workDispatcher, appInfo, 1, temp.file("live"));
+
+    live->load();
+    workDispatcher->update();
+    mainDispatcher->update();
+    // The first answer and two retries fail; the fourth failure gives up.
+    const std::vector<std::string> first = server.requests();
+    ASSERT_EQ(first.size(), 4u);
+    for (const auto& request : first)
+        EXPECT_EQ(request, "/deploy/bv_ios_en.json|");
+    EXPECT_EQ(live->getFailedLoads(), 3);
+    EXPECT_EQ(loadedCount, 1) << "the empty document is applied once";
+    EXPECT_TRUE(LocalizationTable::defaultInstance().isEmpty(""));
+
+    // The next load asks once more and gives up again.
+    live->load();
+    workDispatcher->update();
+    mainDispatcher->update();
+    EXPECT_EQ(server.requests().size(), 5u);
+    EXPECT_EQ(loadedCount, 2);
+    EXPECT_EQ(http->requestsSent(), 5);
+    live.reset();
 }

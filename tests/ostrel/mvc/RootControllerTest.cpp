@@ -224,4 +224,50 @@ TEST_F(RootController, MainThreadCallbacksRunAtTheEndOfTheUpdate)
     EXPECT_EQ(order, (std::vector<int> { 1, 2 }));
 }
 
+TEST_F(RootController, WorkerRequestsDuringATransitionArePostedToTheMainThread)
+{
+    pushNow("a");
+    auto* b = scene("b");
+    root->pushSceneControllerWithTransition(b, TransitionConfig(FADE, 0.2f));
+    ASSERT_TRUE(root->isTransitioning());
+    const size_t depth = root->getSceneStackSize();
+    auto* c = scene("c");
+    std::thread([&] {
+        root->pushSceneControllerWithMark("flow", c, TransitionConfig::immediate());
+        root->addSceneMark("other");
+    }).join();
+    EXPECT_FALSE(root->hasSceneMark("flow")) << "the worker touches neither marks nor stack";
+    EXPECT_FALSE(root->hasSceneMark("other"));
+    EXPECT_EQ(root->getSceneStackSize(), depth);
+    EXPECT_TRUE(entriesOf(log, "c").empty());
+
+    run(0.5f);
+    EXPECT_EQ(root->getCurrentSceneController(), c);
+    EXPECT_EQ(root->getSceneStackSize(), depth + 1);
+    ASSERT_TRUE(root->hasSceneMark("flow"));
+    EXPECT_TRUE(root->hasSceneMark("other"));
+    // The mark was taken below c: closing the flow returns to b.
+    std::thread([&] { root->popToSceneMark("flow", TransitionConfig::immediate()); }).join();
+    EXPECT_EQ(root->getCurrentSceneController(), c);
+    run(0.5f);
+    EXPECT_EQ(root->getCurrentSceneController(), b);
+
+    // Replacing everything from a worker while a push animates.
+    root->pushSceneControllerWithTransition(scene("e"), TransitionConfig(FADE, 0.2f));
+    ASSERT_TRUE(root->isTransitioning());
+    auto* d = scene("d");
+    std::thread([&] { root->replaceAllSceneControllers(d, TransitionConfig::immediate()); }).join();
+    EXPECT_TRUE(entriesOf(log, "d").empty());
+    run(1.0f);
+    EXPECT_EQ(root->getSceneStackSize(), 1u);
+    EXPECT_EQ(root->getCurrentSceneController(), d);
+    EXPECT_EQ(runningScene(), d->getScene());
+    EXPECT_TRUE(dispatcher()->isTouchEnabled());
+
+    // A request still waiting when the root goes away is dropped with its controller.
+    std::thread([&] {
+        root->replaceAllSceneControllers(scene("never"), TransitionConfig::immediate());
+    }).join();
+}
+
 } // namespace

@@ -18,15 +18,18 @@ public:
     struct Answer {
         uint16_t status = 200;
         std::string body;
+        ostrel::HttpResponse::Pairs headers = {};
     };
 
     ~FakeHttpClient() override { shutdown(); }
 
-    void push(uint16_t status, std::string body)
+    void push(uint16_t status, std::string body, ostrel::HttpResponse::Pairs headers = {})
     {
         std::lock_guard lock(mutex);
-        answers.push_back({ status, std::move(body) });
+        answers.push_back({ status, std::move(body), std::move(headers) });
     }
+
+    using ostrel::IHttpClient::request;
 
     ostrel::Petition request(const ostrel::HttpRequest& request, Callback callback) override
     {
@@ -58,6 +61,8 @@ public:
             answers.pop_front();
         }
         out.setStatus(answer.status);
+        for (const auto& [name, value] : answer.headers)
+            out.addHeader(name, value);
         out.setBody(ostrel::Data(answer.body));
     }
 

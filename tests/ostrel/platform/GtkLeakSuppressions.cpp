@@ -16,3 +16,10 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libatk\n"
            "leak:libdbus\n";
 }
+
+// The vptr check's false reports inside WebKit (see webkit-ubsan.supp). Options given in
+// UBSAN_OPTIONS are added to these.
+extern "C" const char* __ubsan_default_options()
+{
+    return "suppressions=" BRIMVALE_UBSAN_SUPPRESSIONS;
+}

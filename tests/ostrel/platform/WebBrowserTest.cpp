@@ -240,6 +240,51 @@ TEST_F(WebBrowser, NotificationsFromOtherOriginsAreIgnored)
     EXPECT_TRUE(notes.empty());
 }
 
+TEST_F(WebBrowser, FramesInsideAnAllowedPageCannotNotify)
+{
+    // Two servers: two origins. The page of the first embeds a frame of the second that
+    // posts to the notification handler every way it can.
+    LocalHttpServer page(brimvale::test::fixturesDir() / "webview");
+    LocalHttpServer other(brimvale::test::fixturesDir() / "webview");
+    ASSERT_GT(page.port(), 0);
+    ASSERT_GT(other.port(), 0);
+    auto browser = makeBrowser();
+    bool ready = false;
+    std::vector<std::string> notes;
+    browser->onReady = [&] { ready = true; };
+    browser->onScriptNotify = [&](std::string value) { notes.push_back(value); };
+    ASSERT_FALSE(browser->open(parent, { 0, 0, 400, 400 }, false, 1).isError());
+    ASSERT_TRUE(pumpUntil([&] { return ready; }));
+    ASSERT_FALSE(browser->navigate(page.url("/framed.html?") + other.url("/forger.html")).isError());
+    ASSERT_TRUE(pumpUntil([&] { return !notes.empty(); }));
+    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(notes, std::vector<std::string> { "top after frame" });
+    browser->close();
+}
+
+TEST(WebBrowserNotifications, OnlyTheTopFramesSecretIsAccepted)
+{
+    const std::string secret = "0123456789abcdef0123456789abcdef";
+    struct Case {
+        std::string message;
+        bool originAllowed;
+        bool accepted;
+        std::string value;
+    };
+    for (const Case& c : { Case { secret + "done", true, true, "done" }, Case { secret, true, true, "" },
+             Case { secret + "done", false, false, "" }, Case { "forged", true, false, "" },
+             Case { "1123456789abcdef0123456789abcdef"
+                    "done",
+                 true, false, "" },
+             Case { secret.substr(0, 31), true, false, "" } }) {
+        std::string value;
+        EXPECT_EQ(acceptNotification(c.message, secret, c.originAllowed, value), c.accepted) << c.message;
+        EXPECT_EQ(value, c.value) << c.message;
+    }
+    std::string value;
+    EXPECT_FALSE(acceptNotification("anything", "", true, value)) << "no secret, no notification";
+}
+
 TEST_F(WebBrowser, InputLockAndCloseCallbacks)
 {
     auto browser = makeBrowser();

@@ -1,12 +1,9 @@
 #include "ostrel/util/Encoding.h"
 #include "ostrel/util/Sha256.h"
 
-// The low-level context is used only as an oracle for a state OpenSSL can be put into.
-#define OPENSSL_SUPPRESS_DEPRECATED
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-#include <openssl/sha.h>
 
 #include <random>
 #include <string>
@@ -83,34 +80,36 @@ TEST(Digest, Sha256MatchesOpenSslAroundPaddingBoundaries)
         for (auto& c : input)
             c = static_cast<char>(rng());
         uint8_t expected[32];
-        SHA256(reinterpret_cast<const unsigned char*>(input.data()), input.size(), expected);
+        unsigned int expectedLength = 0;
+        EVP_Digest(input.data(), input.size(), expected, &expectedLength, EVP_sha256(), nullptr);
         EXPECT_EQ(hexDigest(input), ostrel::toHex(expected, 32)) << length;
         const std::vector<size_t> split = { length / 3, length / 3 };
         EXPECT_EQ(hexSplit(input, split), ostrel::toHex(expected, 32)) << length;
     }
 }
 
-// The message length is counted in 64 bits: resume both digests from the same state
-// as if 4 GiB + 128 bytes had already been hashed, and finish with the same tail.
-TEST(Digest, Sha256LengthCountsBeyond32Bits)
+// The context owns OpenSSL state: moving it carries the digest along, and a context
+// dropped before its final frees that state (the leak checker watches this).
+TEST(Digest, Sha256ContextMovesAndMayBeAbandoned)
 {
-    for (const uint64_t done : { (1ULL << 29) + 64, (1ULL << 32) + 128 }) {
-        ostrel::Sha256Context ours;
-        ostrel::sha256Init(ours);
-        SHA256_CTX theirs;
-        SHA256_Init(&theirs);
-        ours.total = done;
-        const uint64_t bits = done * 8;
-        theirs.Nl = static_cast<SHA_LONG>(bits & 0xffffffffu);
-        theirs.Nh = static_cast<SHA_LONG>(bits >> 32);
-        const std::string tail = "the last bytes of a very long message";
-        ostrel::sha256Update(ours, tail.data(), tail.size());
-        SHA256_Update(&theirs, tail.data(), tail.size());
-        uint8_t a[32], b[32];
-        ostrel::sha256Final(ours, a);
-        SHA256_Final(b, &theirs);
-        EXPECT_EQ(ostrel::toHex(a, 32), ostrel::toHex(b, 32)) << done;
-    }
+    const std::string message = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
+    ostrel::Sha256Context first;
+    ostrel::sha256Init(first);
+    ostrel::sha256Update(first, message.data(), 20);
+    ostrel::Sha256Context second(std::move(first));
+    ostrel::sha256Update(second, message.data() + 20, message.size() - 20);
+    uint8_t digest[32];
+    ostrel::sha256Final(second, digest);
+    EXPECT_EQ(ostrel::toHex(digest, 32), hexDigest(message));
+
+    // A spent context starts a new message.
+    ostrel::sha256Update(second, "abc", 3);
+    ostrel::sha256Final(second, digest);
+    EXPECT_EQ(ostrel::toHex(digest, 32), hexDigest("abc"));
+
+    ostrel::Sha256Context abandoned;
+    ostrel::sha256Init(abandoned);
+    ostrel::sha256Update(abandoned, message.data(), message.size());
 }
 
 TEST(Digest, HmacSha256Rfc4231)

@@ -252,7 +252,9 @@ TEST(OstrelUtil, DownloadedZipsAreChecked)
     const std::string damaged = dir.file("damaged.zip");
     EXPECT_FALSE(writeDownloadedFile("not a zip", 9, damaged));
     EXPECT_FALSE(std::filesystem::exists(damaged));
-    EXPECT_EQ(index->unmounted, std::vector<std::string> { damaged });
+    EXPECT_TRUE(index->offered.empty()) << "a damaged archive never reaches its final name";
+    EXPECT_EQ(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator())
+        << "nor leaves a temporary file";
 
     const std::string zipBytes = makeZip(dir);
     const std::string good = dir.file("good.zip");

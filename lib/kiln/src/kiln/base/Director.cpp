@@ -206,7 +206,10 @@ void Director::setOpenGLView(GLView* openGLView)
     if (_openGLView == openGLView) {
         return;
     }
+    // The new view's context is current: its limits (texture size, compressed formats)
+    // are what every texture is checked against from here on.
     if (openGLView) {
+        Configuration::getInstance()->gatherGPUInfo();
         openGLView->retain();
     }
     if (_openGLView) {

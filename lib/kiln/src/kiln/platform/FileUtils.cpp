@@ -165,6 +165,14 @@ void FileUtils::purgeCachedEntries()
     _fullPathCache.clear();
 }
 
+std::vector<std::pair<std::string, std::string>> FileUtils::getFullPathCacheEntries() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    std::vector<std::pair<std::string, std::string>> entries(_fullPathCache.begin(), _fullPathCache.end());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
 void FileUtils::purgeCachedEntryForFile(const std::string& filename)
 {
     std::lock_guard<std::mutex> lock(_mutex);

@@ -53,6 +53,8 @@ public:
     FileUtils& operator=(const FileUtils&) = delete;
 
     virtual void purgeCachedEntries();
+    // The resolved-path cache as (name, full path) pairs, sorted by name.
+    std::vector<std::pair<std::string, std::string>> getFullPathCacheEntries() const;
 
     virtual std::string getStringFromFile(const std::string& filename);
     virtual Data getDataFromFile(const std::string& filename);

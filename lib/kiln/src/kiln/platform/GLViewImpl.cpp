@@ -489,19 +489,23 @@ void GLViewImpl::updateFrameSize()
     int frameBufferH = 0;
     glfwGetFramebufferSize(_mainWindow, &frameBufferW, &frameBufferH);
 
+    int targetW = 0;
+    int targetH = 0;
     if (frameBufferW == 2 * w && frameBufferH == 2 * h) {
         _retinaFactor = _isRetinaEnabled ? 1 : 2;
-        glfwSetWindowSize(_mainWindow,
-            static_cast<int>(_screenSize.width / 2 * _retinaFactor * _frameZoomFactor),
-            static_cast<int>(_screenSize.height / 2 * _retinaFactor * _frameZoomFactor));
+        targetW = static_cast<int>(_screenSize.width / 2 * _retinaFactor * _frameZoomFactor);
+        targetH = static_cast<int>(_screenSize.height / 2 * _retinaFactor * _frameZoomFactor);
         _isInRetinaMonitor = true;
     } else {
         if (_isInRetinaMonitor)
             _retinaFactor = 1;
-        glfwSetWindowSize(_mainWindow, static_cast<int>(_screenSize.width * _retinaFactor * _frameZoomFactor),
-            static_cast<int>(_screenSize.height * _retinaFactor * _frameZoomFactor));
+        targetW = static_cast<int>(_screenSize.width * _retinaFactor * _frameZoomFactor);
+        targetH = static_cast<int>(_screenSize.height * _retinaFactor * _frameZoomFactor);
         _isInRetinaMonitor = false;
     }
+    // Asking for the size the window already has would only queue another notification.
+    if (targetW != w || targetH != h)
+        glfwSetWindowSize(_mainWindow, targetW, targetH);
 }
 
 void GLViewImpl::setFrameZoomFactor(float zoomFactor)
@@ -695,7 +699,10 @@ void GLViewImpl::onGLFWWindowSizeFunCallback(GLFWwindow* /*window*/, int width, 
     const ResolutionPolicy basePolicy = _resolutionPolicy;
     const int frameWidth = static_cast<int>(width / _frameZoomFactor);
     const int frameHeight = static_cast<int>(height / _frameZoomFactor);
-    setFrameSize(static_cast<float>(frameWidth), static_cast<float>(frameHeight));
+    // The window already has this size: only the view records it. Resizing the window
+    // from inside its own notification would answer each queued notification with its
+    // stale size, and two queued changes would then bounce back and forth for ever.
+    GLView::setFrameSize(static_cast<float>(frameWidth), static_cast<float>(frameHeight));
     setDesignResolutionSize(baseDesignSize.width, baseDesignSize.height, basePolicy);
     Director::getInstance()->setViewport();
     dispatcher()->dispatchCustomEvent(EVENT_WINDOW_RESIZED, nullptr);

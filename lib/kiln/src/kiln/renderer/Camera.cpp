@@ -326,4 +326,24 @@ void Camera::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
     Node::visit(renderer, parentTransform, parentFlags);
 }
 
+bool isScreenPointInRect(
+    const Vec2& point, const Camera* camera, const Mat4& worldToNode, const Rect& rect, Vec3* hitPoint)
+{
+    if (!camera || rect.size.width <= 0 || rect.size.height <= 0)
+        return false;
+    Vec3 nearPoint = camera->unprojectGL(Vec3(point.x, point.y, -1.0f));
+    Vec3 farPoint = camera->unprojectGL(Vec3(point.x, point.y, 1.0f));
+    worldToNode.transformPoint(&nearPoint);
+    worldToNode.transformPoint(&farPoint);
+    const Vec3 direction = farPoint - nearPoint;
+    if (direction.z == 0.0f)
+        return false;
+    const float t = -nearPoint.z / direction.z;
+    const Vec3 hit(nearPoint.x + direction.x * t, nearPoint.y + direction.y * t, 0.0f);
+    if (hitPoint)
+        *hitPoint = hit;
+    return hit.x >= rect.getMinX() && hit.x <= rect.getMaxX() && hit.y >= rect.getMinY()
+        && hit.y <= rect.getMaxY();
+}
+
 } // namespace kiln

@@ -121,4 +121,12 @@ protected:
     int _oldViewport[4] = { 0, 0, 0, 0 };
 };
 
+// Whether a window point (GL coordinates, y up) seen through `camera` falls inside `rect`
+// of a node whose world-to-node matrix is given: the point is unprojected at two depths,
+// the line through both is taken into node space and met with the node's plane z = 0.
+// False without a camera, for a rectangle without area and for a line parallel to the
+// plane. The meeting point goes to `hitPoint` when given.
+bool isScreenPointInRect(const Vec2& point, const Camera* camera, const Mat4& worldToNode, const Rect& rect,
+    Vec3* hitPoint = nullptr);
+
 } // namespace kiln

@@ -8,10 +8,10 @@ namespace kiln {
 
 namespace {
 
-// The director's renderer hands out the queue ids.
-GroupCommandManager* manager()
+// The running director's id source, if there is a director; never creates one.
+GroupCommandManager* currentManager()
 {
-    Director* director = Director::getInstance();
+    Director* director = Director::getInstanceIfExists();
     Renderer* renderer = director ? director->getRenderer() : nullptr;
     return renderer ? renderer->getGroupCommandManager() : nullptr;
 }
@@ -21,22 +21,40 @@ GroupCommandManager* manager()
 GroupCommand::GroupCommand()
 {
     _type = Type::GROUP_COMMAND;
-    _renderQueueID = manager() ? manager()->getGroupID() : 0;
+    takeID(currentManager());
 }
 
 GroupCommand::~GroupCommand()
 {
-    if (manager())
-        manager()->releaseGroupID(_renderQueueID);
+    giveBackID();
 }
 
 void GroupCommand::init(float globalOrder)
 {
     _globalOrder = globalOrder;
-    if (manager()) {
-        manager()->releaseGroupID(_renderQueueID);
-        _renderQueueID = manager()->getGroupID();
+    giveBackID();
+    takeID(currentManager());
+}
+
+void GroupCommand::takeID(GroupCommandManager* manager)
+{
+    _manager = manager;
+    if (!_manager) {
+        _renderQueueID = 0;
+        return;
     }
+    _manager->retain();
+    _renderQueueID = _manager->getGroupID();
+}
+
+void GroupCommand::giveBackID()
+{
+    if (!_manager)
+        return;
+    _manager->releaseGroupID(_renderQueueID);
+    _manager->release();
+    _manager = nullptr;
+    _renderQueueID = 0;
 }
 
 } // namespace kiln

@@ -13,6 +13,8 @@ GroupCommandManager::~GroupCommandManager() = default;
 
 int GroupCommandManager::getGroupID()
 {
+    if (!_renderer)
+        return 0;
     int id;
     if (!_unusedIDs.empty()) {
         id = _unusedIDs.back();
@@ -26,6 +28,8 @@ int GroupCommandManager::getGroupID()
 
 void GroupCommandManager::releaseGroupID(int groupID)
 {
+    if (!_renderer || groupID == 0)
+        return;
     _groupMapping[groupID] = false;
     _unusedIDs.push_back(groupID);
 }

@@ -109,6 +109,7 @@ Renderer::Renderer()
 Renderer::~Renderer()
 {
     _renderGroups.clear();
+    _groupCommandManager->detachRenderer();
     _groupCommandManager->release();
     if (_glViewAssigned)
         gl().deleteBuffers(2, _buffersVBO);

@@ -42,6 +42,16 @@ struct TextureCache::AsyncStruct {
     }
 };
 
+// The default texture's GL name is only good while the cache that made it holds it.
+static void forgetDefaultTexture(const std::unordered_map<std::string, Texture2D*>& textures)
+{
+    auto it = textures.find(TextureCache::kDefaultTextureKey);
+    if (it == textures.end() || !it->second)
+        return;
+    uint32_t name = it->second->getName();
+    gDefaultTextureName.compare_exchange_strong(name, 0);
+}
+
 uint32_t TextureCache::getDefaultTextureName()
 {
     return gDefaultTextureName;
@@ -59,6 +69,7 @@ TextureCache::~TextureCache()
     // Requests that never completed: each sits in _asyncStructQueue exactly once.
     for (AsyncStruct* request : _asyncStructQueue)
         delete request;
+    forgetDefaultTexture(_textures);
     for (auto& entry : _textures)
         entry.second->release();
 }
@@ -191,6 +202,7 @@ void TextureCache::removeUnusedTextures()
 
 void TextureCache::removeAllTextures()
 {
+    forgetDefaultTexture(_textures);
     for (auto& entry : _textures)
         if (entry.second)
             entry.second->release();

@@ -1,5 +1,6 @@
 #include "ostrel/assets/AssetAgingCacheManager.h"
 
+#include "ostrel/dispatch/Scheduler.h"
 #include "ostrel/signal/GlobalSignals.h"
 #include "ostrel/util/AppDirectories.h"
 #include "ostrel/util/AttrDictionary.h"
@@ -114,9 +115,43 @@ void AssetAgingCacheManager::configure(const Configuration& configuration_)
 
 void AssetAgingCacheManager::touch(const std::string& fileName)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (configuration.enabled)
+    bool saveDue = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!configuration.enabled)
+            return;
         lastUse[fileName] = clock();
+        if (configuration.saveEvery > 0 && ++touchesSinceSave >= configuration.saveEvery) {
+            touchesSinceSave = 0;
+            saveDue = true;
+        }
+    }
+    if (saveDue)
+        scheduleSave();
+}
+
+void AssetAgingCacheManager::scheduleSave()
+{
+    if (isShutdown())
+        return;
+    std::shared_ptr<Scheduler> runner = scheduler ? scheduler : Scheduler::global();
+    if (!runner || saveScheduled.exchange(true))
+        return;
+    int64_t delay = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        delay = configuration.saveDelay;
+    }
+    std::weak_ptr<AssetAgingCacheManager> weak = weak_from_this();
+    runner->scheduleCallback(
+        [weak] {
+            if (auto self = weak.lock()) {
+                self->saveScheduled = false;
+                if (!self->isShutdown())
+                    self->save();
+            }
+        },
+        this, kSaveTriggerKey, static_cast<float>(delay > 0 ? delay : 0), 1);
 }
 
 std::map<std::string, int64_t> AssetAgingCacheManager::getLastUse()
@@ -224,6 +259,9 @@ void AssetAgingCacheManager::onAppBackground()
 void AssetAgingCacheManager::onShutdown()
 {
     requests.cancelAll(false);
+    std::shared_ptr<Scheduler> runner = scheduler ? scheduler : Scheduler::global();
+    if (runner)
+        runner->unschedule(this, kSaveTriggerKey);
 }
 
 } // namespace ostrel

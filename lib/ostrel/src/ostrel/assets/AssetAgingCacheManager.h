@@ -17,11 +17,14 @@
 namespace ostrel {
 
 class IUserDefaults;
+class Scheduler;
 
 // Remembers when each downloaded file was last used and deletes files not used for
 // maxAge seconds, at most once per cleanInterval. File names matching keepPattern and
 // the save file "agingCache.json" are never deleted, and only folders inside the
 // application's own folders are ever cleaned.
+// With saveEvery > 0, every saveEvery touches schedule one save, run by the scheduler
+// saveDelay seconds later (at most one is waiting at a time).
 // Threads: touch from any thread (the mutex guards the times); configure, checkClean
 // and clean on the main thread; save on any thread.
 class AssetAgingCacheManager : public BaseService<AssetAgingCacheManager>,
@@ -39,6 +42,7 @@ public:
     static constexpr const char* kSaveFileName = "agingCache.json";
     static constexpr const char* kLastExecutionKey = "ostrel_aging_cache_game_last_execution";
     static constexpr const char* kLastClearKey = "ostrel_aging_cache_last_clear";
+    static constexpr const char* kSaveTriggerKey = "agingCacheSaveTrigger";
 
     // `directories` are the watched folders (the first holds the save file); `allowedRoots`
     // are the folders they must lie in (the application's data and cache folders when
@@ -48,6 +52,8 @@ public:
         std::function<int64_t()> clock, std::vector<std::string> allowedRoots = {});
     ~AssetAgingCacheManager() override;
 
+    // The scheduler that runs the scheduled saves; the process-wide one when none is set.
+    void setScheduler(std::shared_ptr<Scheduler> scheduler_) { scheduler = std::move(scheduler_); }
     void configure(const Configuration& configuration);
     void touch(const std::string& fileName);
     // True when a clean ran.
@@ -66,8 +72,10 @@ protected:
 
 private:
     bool isCleanable(const std::string& directory) const;
+    void scheduleSave();
 
     std::atomic<int> purged { 0 };
+    int touchesSinceSave = 0;
     Configuration configuration;
     std::map<std::string, int64_t> lastUse;
     std::string saveFile;
@@ -75,6 +83,8 @@ private:
     std::vector<std::string> allowedRoots;
     std::shared_ptr<IDispatcher> workDispatcher;
     std::shared_ptr<IUserDefaults> defaults;
+    std::shared_ptr<Scheduler> scheduler;
+    std::atomic<bool> saveScheduled { false };
     std::function<int64_t()> clock;
     PetitionRegistry requests;
     std::mutex mutex;

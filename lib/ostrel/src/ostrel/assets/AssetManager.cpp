@@ -1,10 +1,14 @@
 #include "ostrel/assets/AssetManager.h"
 
 #include "ostrel/assets/AssetAgingCacheManager.h"
+#include "ostrel/assets/BundleRegistry.h"
+#include "ostrel/service/ActivityFlags.h"
 #include "ostrel/util/AppDirectories.h"
 #include "ostrel/util/FileHooks.h"
 #include "ostrel/util/Log.h"
 #include "ostrel/util/PathUtils.h"
+
+#include "kiln/platform/FileUtils.h"
 
 #include <filesystem>
 #include <vector>
@@ -15,6 +19,10 @@ namespace ostrel {
 
 AssetManager::AssetManager()
     : mainThread(std::this_thread::get_id())
+    , fileLocator([](const std::string& name) {
+        auto* files = kiln::FileUtils::getInstance();
+        return files ? files->fullPathForFilename(name) : std::string();
+    })
 {
 }
 
@@ -40,6 +48,8 @@ void AssetManager::setup(std::shared_ptr<IHttpClient> client_, unsigned maxParal
         downloadDirectory += '/';
     std::error_code ignored;
     fs::create_directories(downloadDirectory, ignored);
+    // Downloaded bundles are verified, mounted and read through the process-wide registry.
+    BundleRegistry::installFileHooks();
 }
 
 std::string AssetManager::fileNameOf(const std::string& address)
@@ -59,18 +69,26 @@ bool AssetManager::isAvailable(const std::string& path)
         return false;
     // A bundle is usable only once it mounts; a broken one is deleted so that it is
     // fetched again.
-    if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".zip") == 0 && !bundleIndex().offer(path)) {
-        removeAsset(path);
+    if (mountIfBundle(path) == BundleRegistry::Broken)
         return false;
-    }
     if (agingCache)
         agingCache->touch(fs::path(path).filename().string());
     return true;
 }
 
+int AssetManager::mountIfBundle(const std::string& path)
+{
+    const int result = BundleRegistry::instance()->mount(path);
+    if (result == BundleRegistry::Broken) {
+        OSTREL_LOG_WARNING("Bundle %s is broken; deleted", fs::path(path).filename().string().c_str());
+        removeAsset(path);
+    }
+    return result;
+}
+
 bool AssetManager::removeAsset(const std::string& path)
 {
-    bundleIndex().unmount(path);
+    BundleRegistry::instance()->unmount(path);
     fileLookupCache().forget(path);
     std::error_code error;
     return fs::remove(path, error);
@@ -97,19 +115,39 @@ Petition AssetManager::download(const std::string& address, SuccessCallback onSu
         finish(request, false, {});
         return petition;
     }
-    const std::string path = localPathOf(request->fileName);
-    bool available = isAvailable(path);
-    if (forceDownload && available) {
-        removeAsset(path);
-        available = false;
-    }
-    if (available) {
-        finish(request, true, path);
+    const std::string local = findLocal(request->address, request->fileName, forceDownload);
+    if (!local.empty()) {
+        finish(request, true, local);
         return petition;
     }
     enqueue(request);
     pump();
     return petition;
+}
+
+std::string AssetManager::findLocal(
+    const std::string& address, const std::string& fileName, bool forceDownload)
+{
+    const std::string downloaded = localPathOf(fileName);
+    if (forceDownload) {
+        // Only the downloaded copy is ever deleted: files installed with the program stay.
+        if (isAvailable(downloaded))
+            removeAsset(downloaded);
+        return std::string();
+    }
+    if (isAvailable(downloaded))
+        return downloaded;
+    // A file installed with the program, or anywhere else the engine's search finds it.
+    if (fileLocator) {
+        const std::string found = fileLocator(fileName);
+        if (!found.empty() && found != downloaded && isAvailable(found))
+            return found;
+        // The address itself may name a local file.
+        const std::string direct = fileLocator(address);
+        if (!direct.empty() && direct != downloaded && isAvailable(direct))
+            return direct;
+    }
+    return std::string();
 }
 
 void AssetManager::enqueue(const Request& request)
@@ -178,6 +216,7 @@ bool AssetManager::reserve(const Request& request)
     if (running.size() >= maxParallel || running.count(request->fileName))
         return false;
     running[request->fileName] = request;
+    setActivityFlag(ActivityFlag::AssetDownloads);
     return true;
 }
 
@@ -263,6 +302,8 @@ void AssetManager::removeRunning(const Request& request)
     const auto found = running.find(request->fileName);
     if (found != running.end() && found->second == request)
         running.erase(found);
+    if (running.empty())
+        clearActivityFlag(ActivityFlag::AssetDownloads);
 }
 
 size_t AssetManager::runningCount()
@@ -312,11 +353,18 @@ void AssetManager::cancelAll()
     }
     std::lock_guard<std::mutex> lock(runningMutex);
     running.clear();
+    clearActivityFlag(ActivityFlag::AssetDownloads);
 }
 
 void AssetManager::onShutdown()
 {
     cancelAll();
+    // The services this manager holds for itself go down with it. The dispatchers are
+    // shared by every service and shut down by their owner.
+    if (client)
+        client->shutdown();
+    if (agingCache)
+        agingCache->shutdown();
 }
 
 } // namespace ostrel

@@ -21,7 +21,11 @@ class AssetAgingCacheManager;
 // Downloads asset files through its own HTTP client into the data folder: a priority
 // queue (higher first, the newest first among equals), at most maxParallel transfers at
 // once and never two for one file, maxAttempts tries per request, and callbacks on the
-// main thread or at once. A file already present answers without a request.
+// main thread or at once. A file already present answers without a request: the
+// downloaded copy, a file the engine's search finds under the same name (one installed
+// with the program), or the address itself when it names a local file. Downloads are
+// written to a temporary file and renamed into place; ".zip" bundles are verified and
+// mounted. Bit 3 of the activity flags is set while downloads run.
 // Threads: download and the lifecycle calls from any thread; the queue is worked on
 // the work dispatcher, answers arrive on the client's thread. The queue and the running
 // map each have a mutex, never held while a callback runs.
@@ -38,6 +42,11 @@ public:
         std::shared_ptr<IDispatcher> mainDispatcher, std::shared_ptr<IDispatcher> workDispatcher,
         FailureObserver failureObserver, std::string referer, std::string downloadDirectory = {});
 
+    // Finds a file by name the way the engine does (its full path, or empty); the engine's
+    // file search by default.
+    using FileLocator = std::function<std::string(const std::string& name)>;
+    void setFileLocator(FileLocator locator) { fileLocator = std::move(locator); }
+
     // Files found available are touched in the aging cache (may be empty).
     void setAgingCache(std::shared_ptr<AssetAgingCacheManager> cache) { agingCache = std::move(cache); }
 
@@ -53,6 +62,9 @@ public:
     // or fragment. Empty for an address that names no file ("", "." or "..").
     static std::string fileNameOf(const std::string& address);
     std::string localPathOf(const std::string& fileName) const { return downloadDirectory + fileName; }
+    // Mounts a ".zip" through the bundle registry: BundleRegistry::Mounted, NotABundle, or
+    // Broken (the file has then been deleted).
+    int mountIfBundle(const std::string& path);
     // Deletes a downloaded file; false when it could not be deleted.
     bool removeAsset(const std::string& path);
     size_t runningCount();
@@ -74,6 +86,8 @@ private:
     };
     using Request = std::shared_ptr<AssetPetition>;
 
+    // The local file that answers a request without a download, or empty.
+    std::string findLocal(const std::string& address, const std::string& fileName, bool forceDownload);
     void enqueue(const Request& request);
     void pump();
     void processQueue();
@@ -96,6 +110,7 @@ private:
     std::shared_ptr<IHttpClient> client;
     FailureObserver failureObserver;
     std::shared_ptr<AssetAgingCacheManager> agingCache;
+    FileLocator fileLocator;
     std::mutex queueMutex;
     std::mutex runningMutex;
     PetitionRegistry requests;

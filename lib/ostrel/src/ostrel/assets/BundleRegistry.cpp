@@ -2,6 +2,8 @@
 
 #include "ostrel/util/PathUtils.h"
 
+#include "kiln/platform/FileUtils.h"
+
 #include <minizip/unzip.h>
 
 #include <filesystem>
@@ -15,57 +17,53 @@ bool isZipName(const std::string& path)
     return path.size() >= 4 && path.compare(path.size() - 4, 4, ".zip") == 0;
 }
 
-// Reads the current entry to its end; unzCloseCurrentFile reports a CRC mismatch.
-bool readCurrentEntry(unzFile archive, std::string* out)
-{
-    if (unzOpenCurrentFile(archive) != UNZ_OK)
-        return false;
-    char chunk[4096];
-    int got = 0;
-    while ((got = unzReadCurrentFile(archive, chunk, sizeof chunk)) > 0) {
-        if (out)
-            out->append(chunk, static_cast<size_t>(got));
+// The engine reads files held in mounted bundles through this hook.
+class BundleReadHook : public kiln::FileUtils::ReadHook {
+public:
+    kiln::Data readFile(const std::string& filename) override
+    {
+        kiln::Data data;
+        if (auto bytes = BundleRegistry::instance()->readEntry(filename); bytes && !bytes->empty())
+            data.copy(
+                reinterpret_cast<const unsigned char*>(bytes->data()), static_cast<ssize_t>(bytes->size()));
+        return data;
     }
-    const int closed = unzCloseCurrentFile(archive);
-    return got == 0 && closed == UNZ_OK;
-}
+    bool hasFile(const std::string& filename) override
+    {
+        return BundleRegistry::instance()->containsEntry(filename);
+    }
+};
+
+// A deleted or replaced file must not be served from the engine's full-path cache.
+class EngineLookupCache : public IFileLookupCache {
+public:
+    void forget(const std::string& name) override
+    {
+        if (auto* files = kiln::FileUtils::getInstance())
+            files->purgeCachedEntryForFile(name);
+    }
+};
 
 } // namespace
 
 const std::shared_ptr<BundleRegistry>& BundleRegistry::instance()
 {
-    static const std::shared_ptr<BundleRegistry> registry = [] {
-        auto created = std::make_shared<BundleRegistry>();
-        setBundleIndex(created);
-        return created;
-    }();
+    static const std::shared_ptr<BundleRegistry> registry = std::make_shared<BundleRegistry>();
     return registry;
+}
+
+void BundleRegistry::installFileHooks()
+{
+    static BundleReadHook* const readHook = new BundleReadHook();
+    setBundleIndex(instance());
+    setFileLookupCache(std::make_shared<EngineLookupCache>());
+    if (auto* files = kiln::FileUtils::getInstance())
+        files->setReadHook(readHook);
 }
 
 bool BundleRegistry::verifyArchive(const std::string& path, std::vector<std::string>* entries)
 {
-    unzFile archive = unzOpen(toNativePath(path).c_str());
-    if (!archive)
-        return false;
-    bool intact = true;
-    int step = unzGoToFirstFile(archive);
-    while (intact && step == UNZ_OK) {
-        char name[1024];
-        unz_file_info info {};
-        if (unzGetCurrentFileInfo(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
-            intact = false;
-            break;
-        }
-        const std::string entryName(name);
-        if (entries && !entryName.empty() && entryName.back() != '/')
-            entries->push_back(entryName);
-        intact = readCurrentEntry(archive, nullptr);
-        step = unzGoToNextFile(archive);
-    }
-    if (step != UNZ_END_OF_LIST_OF_FILE)
-        intact = false;
-    unzClose(archive);
-    return intact;
+    return verifyZipArchive(path, entries);
 }
 
 BundleRegistry::MountResult BundleRegistry::mount(const std::string& path)
@@ -139,7 +137,7 @@ std::optional<std::string> BundleRegistry::readEntry(const std::string& name)
     if (!archive)
         return std::nullopt;
     std::string bytes;
-    const bool ok = unzLocateFile(archive, name.c_str(), 1) == UNZ_OK && readCurrentEntry(archive, &bytes);
+    const bool ok = unzLocateFile(archive, name.c_str(), 1) == UNZ_OK && readZipEntry(archive, &bytes);
     unzClose(archive);
     if (!ok)
         return std::nullopt;

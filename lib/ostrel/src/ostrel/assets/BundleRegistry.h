@@ -21,8 +21,13 @@ class BundleRegistry : public IBundleIndex {
 public:
     enum MountResult : int32_t { Mounted = 0, NotABundle = 1, Broken = 2 };
 
-    // The process-wide registry (installed as the framework's bundle index on first use).
+    // The process-wide registry.
     static const std::shared_ptr<BundleRegistry>& instance();
+    // Makes the process-wide registry the framework's bundle index and the engine's read
+    // hook (so files inside mounted bundles are read like files), and lets deleted files
+    // leave the engine's full-path cache. Called by the asset manager's setup, on the
+    // main thread at start-up.
+    static void installFileHooks();
 
     // Mounted (or already mounted), not a ".zip", or a bundle that cannot be opened,
     // listed or read back intact.

@@ -145,6 +145,7 @@ void CorvaneLocalization::load()
         auto self = weak.lock();
         if (!self || petition.isOver())
             return;
+        self->gaveUp = false;
         self->updateCachePrefix();
         self->loadCached();
         self->download();
@@ -208,12 +209,16 @@ void CorvaneLocalization::loadCached()
     std::error_code ignored;
     fs::remove(path, ignored);
     if (failedLoads > 2) {
-        apply(std::make_shared<AttrDictionary>());
-    } else {
-        ++failedLoads;
-        if (!appliedOnce)
-            loadCached();
+        // The server keeps sending a file that cannot be used: asking again would only
+        // bring the same body back. The game goes on with an empty document, once, and
+        // the next load() tries again.
+        if (!gaveUp.exchange(true))
+            apply(std::make_shared<AttrDictionary>());
+        return;
     }
+    ++failedLoads;
+    if (!appliedOnce)
+        loadCached();
     download();
 }
 
@@ -259,7 +264,7 @@ std::string CorvaneLocalization::downloadAddress() const
 
 void CorvaneLocalization::download()
 {
-    if (!client || isShutdown() || config.downloadAddress.empty())
+    if (!client || isShutdown() || gaveUp || config.downloadAddress.empty())
         return;
     HttpRequest request(downloadAddress(), HttpRequest::GET);
     const std::string tag = cachedEntityTag();

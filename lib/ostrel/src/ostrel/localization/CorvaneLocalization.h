@@ -119,6 +119,9 @@ private:
     // Whether a document was handed to the table, so a failed cached file falls back to
     // the installed one without reading the table off the main thread.
     std::atomic<bool> appliedOnce { false };
+    // Set once too many cached files failed during one load(): the empty document has
+    // been applied and nothing more is downloaded until the next load().
+    std::atomic<bool> gaveUp { false };
     std::recursive_mutex fileMutex;
     std::function<std::string(const std::string&)> installedFileLocator;
 };

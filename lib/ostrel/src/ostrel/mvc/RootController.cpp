@@ -15,6 +15,7 @@
 #include "kiln/extensions/KLTransitionWithMask.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace cvmvc {
 
@@ -148,6 +149,15 @@ void RootController::pushSceneControllerWithTransition(
 void RootController::pushSceneControllerWithMark(
     const std::string& name, SceneController* controller, const TransitionConfig& transition)
 {
+    if (!isMainThread()) {
+        // The mark and the push go together, so the mark records the depth the push
+        // starts from.
+        auto held = std::make_shared<std::unique_ptr<SceneController>>(controller);
+        runOnMainThread([this, name, held, transition] {
+            pushSceneControllerWithMark(name, held->release(), transition);
+        });
+        return;
+    }
     addSceneMark(name);
     pushSceneControllerWithTransition(controller, transition);
 }
@@ -165,6 +175,15 @@ void RootController::popSceneControllerWithTransition(const TransitionConfig& tr
 void RootController::replaceAllSceneControllers(
     SceneController* controller, const TransitionConfig& transition)
 {
+    if (!isMainThread()) {
+        // The stack's size and the input flag belong to the main thread. Until the
+        // request runs there, the root owns the controller (and deletes it when the
+        // request never runs).
+        auto held = std::make_shared<std::unique_ptr<SceneController>>(controller);
+        runOnMainThread(
+            [this, held, transition] { replaceAllSceneControllers(held->release(), transition); });
+        return;
+    }
     if (!sceneStack.empty()) {
         blockInputDuringTransitions = false;
         // The count is taken once: a pop applied at once shrinks the stack, and counting
@@ -424,6 +443,10 @@ void RootController::dropStaleMarks()
 
 void RootController::addSceneMark(const std::string& name)
 {
+    if (!isMainThread()) {
+        runOnMainThread([this, name] { addSceneMark(name); });
+        return;
+    }
     dropStaleMarks();
     const auto depth = static_cast<uint32_t>(sceneStack.size());
     auto it = std::find_if(
@@ -448,6 +471,10 @@ void RootController::popToSceneMark(const std::string& name)
 
 void RootController::popToSceneMark(const std::string& name, const TransitionConfig& transition)
 {
+    if (!isMainThread()) {
+        runOnMainThread([this, name, transition] { popToSceneMark(name, transition); });
+        return;
+    }
     if (popToMarkBusy)
         return;
     popToMarkBusy = true;

@@ -27,10 +27,14 @@ class SceneController;
 // whichever scene is current, blocks touch input while a transition runs, and runs
 // callbacks queued for the main thread.
 //
-// Threads: requests (push, pop, replace, runOnMainThread) may be queued from any thread;
-// a request made on the main thread while the root is idle is applied at once, one from
-// another thread waits for the next update. Everything else is main-thread only. Each
-// frame the application calls `update` once (a callback on the engine's scheduler).
+// Threads: requests (push, pop, replace, marks, pop to a mark, runOnMainThread) may come
+// from any thread; a request made on the main thread while the root is idle is applied
+// at once. From another thread, push and pop wait in the queue for the next update, and
+// the requests that read the stack or the marks (replaceAllSceneControllers,
+// addSceneMark, pushSceneControllerWithMark, popToSceneMark) are posted whole to the
+// main thread and run at the end of the next update. Everything else (queries
+// included) is main-thread only. Each frame the application calls `update` once (a
+// callback on the engine's scheduler).
 class RootController : public Controller {
 public:
     struct SceneOperation {

@@ -149,6 +149,12 @@ bool CommandQueue::sendLoop(Petition& self)
             Packet packet;
             sendPacket(packet, holding && !flushing);
             const auto count = static_cast<unsigned>(packet.commands.size());
+            if (packet.sent && isShutdown()) {
+                // Shutdown cut the exchange short: there is no answer to handle and
+                // nobody to report to; the packet's commands go with the queue.
+                inFlight -= static_cast<int>(count);
+                break;
+            }
             bool ok = true;
             if (packet.sent) {
                 ok = handleAnswer(packet);
@@ -386,11 +392,14 @@ void CommandQueue::report(int32_t kind, const std::string& message, const Packet
 
 void CommandQueue::onShutdown()
 {
-    // Wait for a running send loop, unless this is that loop shutting the queue down.
+    // Stop the send loop and abort a packet on the wire (shutting the client down ends
+    // its transfer), then wait for the loop, unless this is that loop shutting the queue
+    // down: an exchange in flight never holds shutdown up for its whole time-out.
     const bool fromSender = senderThread.load() == std::this_thread::get_id();
-    registry.cancelAll(!fromSender);
+    registry.cancelAll(false);
     if (httpClient)
         httpClient->shutdown();
+    registry.cancelAll(!fromSender);
     if (queueDispatcher)
         queueDispatcher->shutdown();
     std::lock_guard lock(mutex);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 #include <strings.h>
 
 namespace ostrel {
@@ -33,10 +34,162 @@ const char* methodName(HttpRequest::Method method)
 } // namespace
 
 HttpRequest::HttpRequest(std::string url_, Method method_, Pairs headers_)
-    : url(std::move(url_))
-    , method(method_)
+    : method(method_)
     , headers(std::move(headers_))
 {
+    setUrl(url_, false);
+}
+
+namespace {
+
+int32_t defaultPort(const std::string& scheme)
+{
+    if (scheme == "http" || scheme == "ws")
+        return 80;
+    if (scheme == "https" || scheme == "wss")
+        return 443;
+    return 0;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string percentDecode(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0
+            && hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+HttpRequest::Pairs HttpRequest::decodeParams(const std::string& text)
+{
+    Pairs pairs;
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const size_t amp = rest.find('&');
+        const std::string_view piece = rest.substr(0, amp);
+        rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+        if (piece.empty())
+            continue;
+        const size_t eq = piece.find('=');
+        if (eq == std::string_view::npos)
+            pairs.emplace_back(percentDecode(piece), std::string());
+        else
+            pairs.emplace_back(percentDecode(piece.substr(0, eq)), percentDecode(piece.substr(eq + 1)));
+    }
+    return pairs;
+}
+
+void HttpRequest::setUrl(const std::string& value, bool appendQuery)
+{
+    url = value;
+    urlError.clear();
+    auto refuse = [this, &value](const char* why) {
+        urlError = why;
+        scheme = "http";
+        host.clear();
+        path.clear();
+        fragment.clear();
+        port = 0;
+        explicitPort = false;
+        url = value;
+    };
+    if (value.empty())
+        return refuse("empty URL");
+    if (value.size() > kMaxUrlLength)
+        return refuse("URL too long");
+
+    std::string_view text(value);
+    const size_t hash = text.find('#');
+    std::string newFragment;
+    if (hash != std::string_view::npos) {
+        newFragment = std::string(text.substr(hash + 1));
+        text = text.substr(0, hash);
+    }
+    std::string_view queryText;
+    const size_t mark = text.find('?');
+    if (mark != std::string_view::npos) {
+        queryText = text.substr(mark + 1);
+        text = text.substr(0, mark);
+    }
+
+    std::string newScheme = "http";
+    const size_t sep = text.find("://");
+    if (sep != std::string_view::npos) {
+        newScheme = std::string(text.substr(0, sep));
+        text = text.substr(sep + 3);
+    }
+    const size_t slash = text.find('/');
+    const std::string_view authority = text.substr(0, slash);
+    const std::string newPath
+        = slash == std::string_view::npos ? std::string() : std::string(text.substr(slash));
+    if (!authority.empty() && authority.front() == '[')
+        return refuse("IPv6 address literals are not supported");
+    const size_t colon = authority.find(':');
+    const std::string_view hostText = authority.substr(0, colon);
+    if (hostText.empty())
+        return refuse("URL without host");
+    int32_t newPort = defaultPort(newScheme);
+    bool newExplicitPort = false;
+    if (colon != std::string_view::npos) {
+        const std::string_view portText = authority.substr(colon + 1);
+        if (portText.empty() || portText.size() > 5
+            || !std::all_of(portText.begin(), portText.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return refuse("port is not a number");
+        newPort = std::stoi(std::string(portText));
+        if (newPort < 1 || newPort > 65535)
+            return refuse("port out of range");
+        newExplicitPort = true;
+    }
+
+    scheme = std::move(newScheme);
+    host = std::string(hostText);
+    path = newPath;
+    fragment = std::move(newFragment);
+    port = newPort;
+    explicitPort = newExplicitPort;
+    Pairs parsed = decodeParams(std::string(queryText));
+    if (!appendQuery)
+        queryParams.clear();
+    queryParams.insert(queryParams.end(), parsed.begin(), parsed.end());
+    rebuildUrl();
+}
+
+void HttpRequest::rebuildUrl()
+{
+    query = encodeParams(queryParams);
+    if (!isUrlValid())
+        return;
+    url = scheme + "://" + host;
+    // The port is written whenever the URL named one the scheme does not imply: dropping
+    // it would send the request to the default port.
+    if (explicitPort && port != defaultPort(scheme))
+        url += ":" + std::to_string(port);
+    url += path;
+    if (!query.empty())
+        url += "?" + query;
 }
 
 void HttpRequest::addHeader(const std::string& name, const std::string& value)
@@ -74,6 +227,8 @@ void HttpRequest::addParam(const std::string& name, const std::string& value, bo
     pairs.emplace_back(name, value);
     if (&pairs == &bodyParams)
         updateBody();
+    else
+        rebuildUrl();
 }
 
 const std::string& HttpRequest::getParam(const std::string& name) const

@@ -1,6 +1,7 @@
 #include "ostrel/net/HttpResponse.h"
 
 #include <algorithm>
+#include <cstring>
 #include <strings.h>
 
 namespace ostrel {
@@ -91,6 +92,37 @@ bool HttpResponse::hasHeader(const std::string& name) const
 {
     return std::any_of(headers.begin(), headers.end(),
         [&](const auto& h) { return strcasecmp(h.first.c_str(), name.c_str()) == 0; });
+}
+
+void HttpResponse::appendBody(const Data& bytes)
+{
+    body.append(bytes.getBytes(), bytes.getSize());
+}
+
+void HttpResponse::merge(const HttpResponse& chunk)
+{
+    appendBody(chunk.body);
+    setStatus(chunk.status);
+    if (chunk.hasError())
+        setError(chunk.getErrorText());
+    const size_t known = headers.size();
+    for (const auto& header : chunk.headers) {
+        const bool present
+            = std::any_of(headers.begin(), headers.begin() + static_cast<std::ptrdiff_t>(known),
+                [&](const auto& h) { return strcasecmp(h.first.c_str(), header.first.c_str()) == 0; });
+        if (!present)
+            headers.push_back(header);
+    }
+    if (chunk.firstByteTime != 0)
+        firstByteTime = chunk.firstByteTime;
+    if (chunk.transferTime != 0)
+        transferTime = chunk.transferTime;
+    if (!chunk.url.empty())
+        url = chunk.url;
+    if (chunk.downloadedBytes > 0)
+        downloadedBytes = chunk.downloadedBytes;
+    if (chunk.downloadSpeed > 0)
+        downloadSpeed = chunk.downloadSpeed;
 }
 
 std::string HttpResponse::dump() const

@@ -45,8 +45,26 @@ public:
     const Data& getBody() const { return body; }
     void setBody(Data value) { body = std::move(value); }
     std::string getBodyText() const { return body.toString(); }
+    void appendBody(const Data& bytes);
     const std::string& getUrl() const { return url; }
     void setUrl(std::string value) { url = std::move(value); }
+
+    // Seconds from the start of the request to its first body byte, and from there to
+    // the end; bytes and average speed (bytes per second) of the download.
+    double getFirstByteTime() const { return firstByteTime; }
+    void setFirstByteTime(double seconds) { firstByteTime = seconds; }
+    double getTransferTime() const { return transferTime; }
+    void setTransferTime(double seconds) { transferTime = seconds; }
+    double totalTime() const { return firstByteTime + transferTime; }
+    double getDownloadedBytes() const { return downloadedBytes; }
+    void setDownloadedBytes(double bytes) { downloadedBytes = bytes; }
+    double getDownloadSpeed() const { return downloadSpeed; }
+    void setDownloadSpeed(double bytesPerSecond) { downloadSpeed = bytesPerSecond; }
+
+    // Folds one chunk of a transfer into this accumulated response: its body is appended,
+    // its status taken (with its error text when it is a failure), headers this response
+    // lacks (ignoring case) appended, and its times, sizes and URL copied when set.
+    void merge(const HttpResponse& chunk);
 
     // A text for logs: status, error and body length.
     std::string dump() const;
@@ -59,6 +77,10 @@ private:
     std::string url;
     Pairs headers;
     Data body;
+    double firstByteTime = 0;
+    double transferTime = 0;
+    double downloadedBytes = 0;
+    double downloadSpeed = 0;
 };
 
 } // namespace ostrel

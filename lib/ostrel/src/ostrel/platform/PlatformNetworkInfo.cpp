@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <mutex>
 #include <net/if.h>
 #include <netinet/in.h>
 
@@ -9,8 +10,9 @@ namespace ostrel {
 namespace {
 
 struct ProxySetting {
-    std::string host;
-    int port = 0;
+    std::mutex mutex;
+    std::string host; // guarded by mutex
+    int port = 0; // guarded by mutex
 };
 
 ProxySetting& proxy()
@@ -68,16 +70,19 @@ int PlatformNetworkInfo::getReachability() const
 
 std::string PlatformNetworkInfo::getProxyHost() const
 {
+    std::lock_guard lock(proxy().mutex);
     return proxy().host;
 }
 
 int PlatformNetworkInfo::getProxyPort() const
 {
+    std::lock_guard lock(proxy().mutex);
     return proxy().port;
 }
 
 void PlatformNetworkInfo::setProxy(const std::string& host, int port)
 {
+    std::lock_guard lock(proxy().mutex);
     proxy().host = host;
     proxy().port = port;
 }

@@ -21,7 +21,8 @@ int reachabilityFromInterfaces(const std::optional<std::vector<InterfaceState>>&
 
 // Network facts from getifaddrs. The proxy host and port are process-wide, set by
 // `setProxy` (the desktop settings apply them at start-up); every network
-// information object reports them. Main thread only.
+// information object reports them. The proxy may be read and set from any thread (HTTP
+// clients read it on their own threads); the rest is main thread only.
 class PlatformNetworkInfo : public INetworkInfo {
 public:
     int getReachability() const override;

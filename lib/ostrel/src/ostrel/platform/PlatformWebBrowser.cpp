@@ -6,6 +6,7 @@
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <openssl/rand.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
@@ -19,14 +20,32 @@ constexpr const char* errorDomain = "Win32WebBrowser";
 constexpr const char* notifyChannel = "ostrelNotify";
 
 // Gives pages the window.external.notify(value) of the platform the sign-in and ads
-// pages were written for; top frame only.
-constexpr const char* notifyShim = R"js((function () {
-    var post = function (value) { window.webkit.messageHandlers.ostrelNotify.postMessage(String(value)); };
+// pages were written for; top frame only. Every frame can reach the message handler
+// itself, so the top frame's messages carry a secret made for this page load (placed
+// where SECRET stands), which no other frame can read.
+constexpr const char* notifyShimHead = "(function () {\n    var secret = \"";
+constexpr const char* notifyShimTail = R"js(";
+    var post = function (value) { window.webkit.messageHandlers.ostrelNotify.postMessage(secret + String(value)); };
     try { if (!window.external) { window.external = {}; } window.external.notify = post; } catch (e) {}
     if (!window.external || window.external.notify !== post) {
         try { Object.defineProperty(window, "external", { value: { notify: post }, configurable: true }); } catch (e) {}
     }
 })();)js";
+
+// 32 hexadecimal digits from the system's random source.
+std::string makePageSecret()
+{
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        return {};
+    static const char* digits = "0123456789abcdef";
+    std::string secret;
+    for (unsigned char byte : bytes) {
+        secret += digits[byte >> 4];
+        secret += digits[byte & 15];
+    }
+    return secret;
+}
 
 // "scheme://host[:port]" of a URL; "" when it has no host.
 std::string originOf(const std::string& url)
@@ -97,6 +116,7 @@ struct WebBrowserHost {
     bool lastLoadFailed = false;
     std::vector<std::string> allowedOrigins;
     std::string navigatedOrigin;
+    std::string pageSecret;
 
     ~WebBrowserHost() { destroyWindow(); }
 
@@ -188,20 +208,36 @@ struct WebBrowserHost {
         return TRUE; // no built-in error page: the owner decides what to show
     }
 
+    // Puts a fresh secret into the top frame's script, for the pages loaded from now on.
+    void installNotifyShim()
+    {
+        if (!contentManager)
+            return;
+        pageSecret = makePageSecret();
+        const std::string source = std::string(notifyShimHead) + pageSecret + notifyShimTail;
+        webkit_user_content_manager_remove_all_scripts(contentManager);
+        WebKitUserScript* script
+            = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(contentManager, script);
+        webkit_user_script_unref(script);
+    }
+
     static void scriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self)
     {
         auto* host = static_cast<WebBrowserHost*>(self);
         WebKitWebView* view = host->control ? host->control : host->pendingControl;
         const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
         const std::string origin = originOf(uri ? uri : "");
-        if (!host->originAllowed(origin)) {
+        JSCValue* value = webkit_javascript_result_get_js_value(result);
+        char* text = jsc_value_to_string(value);
+        const std::string message = text ? text : "";
+        g_free(text);
+        std::string notified;
+        if (!acceptNotification(message, host->pageSecret, host->originAllowed(origin), notified)) {
             std::fprintf(stderr, "[W] [PlatformWebBrowser] notification from %s ignored\n", origin.c_str());
             return;
         }
-        JSCValue* value = webkit_javascript_result_get_js_value(result);
-        char* text = jsc_value_to_string(value);
-        std::string notified = text ? text : "";
-        g_free(text);
         if (host->onScriptNotify)
             host->onScriptNotify(std::move(notified));
     }
@@ -211,10 +247,7 @@ struct WebBrowserHost {
     Error startWebView()
     {
         contentManager = webkit_user_content_manager_new();
-        WebKitUserScript* script = webkit_user_script_new(notifyShim, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-        webkit_user_content_manager_add_script(contentManager, script);
-        webkit_user_script_unref(script);
+        installNotifyShim();
         if (!webkit_user_content_manager_register_script_message_handler(contentManager, notifyChannel))
             return Error("Cannot register the page notification channel", 6, errorDomain);
         g_signal_connect(
@@ -255,6 +288,21 @@ HostRect computeHostRect(int placement, const HostRect& given, const HostRect& c
     default:
         return {};
     }
+}
+
+bool acceptNotification(
+    const std::string& message, const std::string& secret, bool topOriginAllowed, std::string& value)
+{
+    if (!topOriginAllowed || secret.empty() || message.size() < secret.size())
+        return false;
+    // Compared in full, whatever the first difference, so timing tells nothing.
+    unsigned char difference = 0;
+    for (size_t i = 0; i < secret.size(); ++i)
+        difference |= static_cast<unsigned char>(message[i] ^ secret[i]);
+    if (difference != 0)
+        return false;
+    value = message.substr(secret.size());
+    return true;
 }
 
 bool isScriptFunctionName(const std::string& name)
@@ -389,6 +437,7 @@ Error PlatformWebBrowser::navigate(const std::string& url)
     if (!_host->control)
         return Error("WebView was not initialized.", 3, errorDomain);
     _host->navigatedOrigin = originOf(url);
+    _host->installNotifyShim();
     webkit_web_view_load_uri(_host->control, url.c_str());
     return {};
 }

@@ -21,10 +21,18 @@ HostRect computeHostRect(int placement, const HostRect& given, const HostRect& c
 // "_", "$" and dots), so that invokeScript can never run anything but a call.
 bool isScriptFunctionName(const std::string& name);
 
+// Decides whether a message that reached the page's notification handler is a
+// notification: only when the top page's origin is allowed and the message starts with
+// the secret made for this page load, which only the top frame's script holds. Sets
+// `value` to the rest of the message when accepted.
+bool acceptNotification(
+    const std::string& message, const std::string& secret, bool topOriginAllowed, std::string& value);
+
 // The desktop web view: a WebKitGTK page in an undecorated window placed over the game
 // window (transient for it) by computeHostRect. The page's window.external.notify(v)
-// reaches onScriptNotify, but only from the allowed origins (by default the origin
-// of the last URL given to navigate); TLS certificates are always verified. GTK work
+// reaches onScriptNotify, but only from the top frame of a page of the allowed origins
+// (by default the origin of the last URL given to navigate): frames inside the page,
+// whatever their origin, are not heard. TLS certificates are always verified. GTK work
 // happens when GtkRuntime is pumped: once per frame through the global scheduler while
 // a page is open. Errors are in the domain
 // "Win32WebBrowser" with the codes the backend's callers know. Main thread only.

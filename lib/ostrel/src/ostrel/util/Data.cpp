@@ -3,6 +3,7 @@
 #include "ostrel/util/Log.h"
 #include "ostrel/util/PathUtils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +91,39 @@ Data Data::adopt(void* bytes, uint32_t count)
     data._bytes = static_cast<unsigned char*>(bytes);
     data._size = data._capacity = bytes ? count : 0;
     return data;
+}
+
+Data Data::wrap(const void* bytes, uint32_t count)
+{
+    Data data;
+    data._bytes = static_cast<unsigned char*>(const_cast<void*>(bytes));
+    data._size = data._capacity = bytes ? count : 0;
+    data._owned = false;
+    return data;
+}
+
+bool Data::append(const void* bytes, uint32_t count)
+{
+    if (count == 0)
+        return true;
+    const uint64_t needed = uint64_t(_size) + count;
+    if (needed > UINT32_MAX)
+        return false;
+    if (!_owned || needed > _capacity) {
+        const uint64_t grown
+            = std::max<uint64_t>(needed, std::min<uint64_t>(uint64_t(_capacity) * 2, UINT32_MAX));
+        auto* fresh = static_cast<unsigned char*>(_owned ? std::realloc(_bytes, grown) : std::malloc(grown));
+        if (!fresh)
+            return false;
+        if (!_owned && _size > 0)
+            std::memcpy(fresh, _bytes, _size);
+        _bytes = fresh;
+        _capacity = static_cast<uint32_t>(grown);
+        _owned = true;
+    }
+    std::memcpy(_bytes + _size, bytes, count);
+    _size = static_cast<uint32_t>(needed);
+    return true;
 }
 
 void Data::clear()

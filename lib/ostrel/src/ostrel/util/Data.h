@@ -29,6 +29,13 @@ public:
 
     // Takes over a malloc'ed block, which the buffer then frees.
     static Data adopt(void* bytes, uint32_t count);
+    // A view of bytes the buffer does not own (they must outlive it); copying the view
+    // copies the bytes.
+    static Data wrap(const void* bytes, uint32_t count);
+    // Adds `count` bytes at the end, growing the capacity geometrically (a view becomes
+    // an owned copy first). False, with nothing changed, when the size would pass 32 bits
+    // or memory runs out.
+    bool append(const void* bytes, uint32_t count);
 
     // Replaces the content with the whole file at `path` (UTF-8). On failure logs the
     // reason, keeps the previous content and answers false. Files of 4 GiB or more

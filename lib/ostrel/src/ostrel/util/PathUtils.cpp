@@ -168,40 +168,113 @@ bool writeFile(const void* bytes, size_t length, const std::string& path)
     return written && closed;
 }
 
-bool writeFileAtomically(const void* bytes, size_t length, const std::string& path)
+namespace {
+
+// Writes the bytes into a fresh temporary file beside `native`; its name is returned in
+// `temporary`. Nothing is left behind on failure.
+bool writeTemporary(const void* bytes, size_t length, const std::string& native, std::string& temporary)
 {
-    const std::string native = toNativePath(path);
-    std::string pattern = native + ".tmp-XXXXXX";
-    const int descriptor = ::mkstemp(pattern.data());
+    temporary = native + ".tmp-XXXXXX";
+    const int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0)
         return false;
     std::FILE* file = ::fdopen(descriptor, "wb");
     if (!file) {
         ::close(descriptor);
-        ::unlink(pattern.c_str());
+        ::unlink(temporary.c_str());
         return false;
     }
     const bool written = writeStream(file, bytes, length);
     const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(pattern.c_str(), native.c_str()) != 0) {
-        ::unlink(pattern.c_str());
+    if (!written || !closed) {
+        ::unlink(temporary.c_str());
         return false;
     }
     return true;
 }
 
+// Reads the current entry to its end; unzCloseCurrentFile reports a CRC mismatch.
+bool readCurrentZipEntry(unzFile archive, std::string* out)
+{
+    if (unzOpenCurrentFile(archive) != UNZ_OK)
+        return false;
+    char chunk[4096];
+    int got = 0;
+    while ((got = unzReadCurrentFile(archive, chunk, sizeof chunk)) > 0) {
+        if (out)
+            out->append(chunk, static_cast<size_t>(got));
+    }
+    const int closed = unzCloseCurrentFile(archive);
+    return got == 0 && closed == UNZ_OK;
+}
+
+} // namespace
+
+bool writeFileAtomically(const void* bytes, size_t length, const std::string& path)
+{
+    const std::string native = toNativePath(path);
+    std::string temporary;
+    if (!writeTemporary(bytes, length, native, temporary))
+        return false;
+    if (std::rename(temporary.c_str(), native.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool readZipEntry(void* archive, std::string* out)
+{
+    return readCurrentZipEntry(static_cast<unzFile>(archive), out);
+}
+
+bool verifyZipArchive(const std::string& path, std::vector<std::string>* entries)
+{
+    unzFile archive = unzOpen(toNativePath(path).c_str());
+    if (!archive)
+        return false;
+    bool intact = true;
+    int step = unzGoToFirstFile(archive);
+    while (intact && step == UNZ_OK) {
+        char name[1024];
+        unz_file_info info {};
+        if (unzGetCurrentFileInfo(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            intact = false;
+            break;
+        }
+        const std::string entryName(name);
+        if (entries && !entryName.empty() && entryName.back() != '/')
+            entries->push_back(entryName);
+        intact = readCurrentZipEntry(archive, nullptr);
+        step = unzGoToNextFile(archive);
+    }
+    if (step != UNZ_END_OF_LIST_OF_FILE)
+        intact = false;
+    unzClose(archive);
+    return intact;
+}
+
 bool writeDownloadedFile(const void* bytes, size_t length, const std::string& path)
 {
-    if (!writeFile(bytes, length, path))
+    // The bytes go to a temporary file first: a failed or cut write (a full disk, a size
+    // limit) never leaves a partial file under the final name, where it would pass for a
+    // finished download.
+    const std::string native = toNativePath(path);
+    std::string temporary;
+    if (!writeTemporary(bytes, length, native, temporary))
         return false;
     const bool zip = endsWith(path, ".zip");
-    if (zip && isZipCheckEnabled()) {
-        unzFile archive = unzOpen(toNativePath(path).c_str());
-        if (!archive) {
-            removeFile(path);
-            return false;
-        }
-        unzClose(archive);
+    if (zip && isZipCheckEnabled() && !verifyZipArchive(temporary, nullptr)) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // A bundle being replaced is forgotten before its file changes under the index.
+    if (zip)
+        bundleIndex().unmount(path);
+    fileLookupCache().forget(path);
+    if (std::rename(temporary.c_str(), native.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
     }
     if (!bundleIndex().offer(path)) {
         removeFile(path);

@@ -58,9 +58,17 @@ bool writeFile(const void* bytes, size_t length, const std::string& path);
 // Writes into a fresh temporary file beside `path` and renames it over `path`, so that
 // a failure or a crash midway leaves the previous file intact.
 bool writeFileAtomically(const void* bytes, size_t length, const std::string& path);
-// Writes a downloaded file. With zip checking on, a ".zip" that does not open as an
-// archive is deleted and false answered; then the bundle index is offered the file, and
-// a rejected file is deleted.
+// Writes a downloaded file: into a temporary file beside `path`, renamed into place only
+// when complete, so a failed write leaves nothing under `path`. With zip checking on, a
+// ".zip" must pass verifyZipArchive first. Then the bundle index is offered the file, and
+// a rejected file is deleted. False on any failure.
 bool writeDownloadedFile(const void* bytes, size_t length, const std::string& path);
+// Opens the zip archive and reads every entry to its end (the zip library checks each
+// entry's CRC). Appends the names of its files (not folders) to `entries` when given.
+// False for an archive that cannot be opened, listed or read back intact.
+bool verifyZipArchive(const std::string& path, std::vector<std::string>* entries);
+// Reads the current entry of an open minizip archive (an unzFile) to its end; false on
+// a read or CRC error.
+bool readZipEntry(void* archive, std::string* out);
 
 } // namespace ostrel

@@ -1,0 +1,385 @@
+#include "packets/PacketBackend.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <strings.h>
+
+namespace brimvale::standin {
+
+namespace {
+
+constexpr size_t kSignatureLength = 64;
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string decodeComponent(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0
+            && hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+const std::string* findValue(const PacketBackend::Pairs& pairs, const std::string& name)
+{
+    const std::string* found = nullptr;
+    for (const auto& [key, value] : pairs) {
+        if (key == name)
+            found = &value;
+    }
+    return found;
+}
+
+std::string headerValue(const PacketBackend::Pairs& headers, const char* name, bool* present = nullptr)
+{
+    std::string value;
+    bool seen = false;
+    for (const auto& [key, text] : headers) {
+        if (strcasecmp(key.c_str(), name) == 0) {
+            value = text;
+            seen = true;
+        }
+    }
+    if (present)
+        *present = seen;
+    return value;
+}
+
+bool anyHeaderEquals(const PacketBackend::Pairs& headers, const char* name, const char* value)
+{
+    return std::any_of(headers.begin(), headers.end(),
+        [&](const auto& h) { return strcasecmp(h.first.c_str(), name) == 0 && h.second == value; });
+}
+
+bool sameText(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::string jsonText(const rapidjson::Value& value)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return buffer.GetString();
+}
+
+std::string quoted(const std::string& text)
+{
+    rapidjson::Value value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+    return jsonText(value);
+}
+
+} // namespace
+
+PacketBackend::PacketBackend(std::string gameKey_, std::string bootstrapKey_)
+    : gameKey(std::move(gameKey_))
+    , bootstrapKey(std::move(bootstrapKey_))
+{
+}
+
+PacketBackend::Pairs PacketBackend::parseForm(const std::string& body)
+{
+    Pairs pairs;
+    size_t start = 0;
+    while (start <= body.size()) {
+        size_t end = body.find('&', start);
+        if (end == std::string::npos)
+            end = body.size();
+        const std::string part = body.substr(start, end - start);
+        if (!part.empty()) {
+            const size_t eq = part.find('=');
+            if (eq == std::string::npos)
+                pairs.emplace_back(decodeComponent(part), std::string());
+            else
+                pairs.emplace_back(decodeComponent(part.substr(0, eq)), decodeComponent(part.substr(eq + 1)));
+        }
+        start = end + 1;
+    }
+    return pairs;
+}
+
+std::string PacketBackend::hmacHex(const std::string& key, const std::string& bytes)
+{
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    static const unsigned char kNoKey = 0;
+    HMAC(EVP_sha256(), key.empty() ? static_cast<const void*>(&kNoKey) : static_cast<const void*>(key.data()),
+        static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), mac,
+        &length);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out += kHex[mac[i] >> 4];
+        out += kHex[mac[i] & 0x0f];
+    }
+    return out;
+}
+
+PacketBackend::Answer PacketBackend::reject(int status, const std::string& message)
+{
+    // Caller holds the mutex.
+    lines.push_back(message);
+    std::fprintf(stderr, "[packet backend] %s\n", message.c_str());
+    Answer answer;
+    answer.status = status;
+    answer.body = message;
+    answer.headers.emplace_back("Content-Type", "text/plain");
+    return answer;
+}
+
+PacketBackend::Step PacketBackend::nextStep()
+{
+    if (!steps.empty()) {
+        Step step = steps.front();
+        steps.pop_front();
+        return step;
+    }
+    if (randomPercent > 0 && !randomFaults.empty()) {
+        // xorshift32: reproducible per seed, no shared engine.
+        auto draw = [this] {
+            randomState ^= randomState << 13;
+            randomState ^= randomState >> 17;
+            randomState ^= randomState << 5;
+            return randomState;
+        };
+        if (static_cast<int>((draw() >> 8) % 100) < randomPercent)
+            return Step { randomFaults[(draw() >> 8) % randomFaults.size()], 503 };
+    }
+    return Step {};
+}
+
+PacketBackend::Answer PacketBackend::handle(
+    const std::string& method, const std::string& path, const Pairs& headers, const std::string& body)
+{
+    std::lock_guard lock(mutex);
+    if (path != kPath)
+        return reject(404, "unknown path " + path);
+    if (method != "POST")
+        return reject(405, "packet requests must be POST, got " + method);
+
+    bool hasBodySignature = false;
+    const std::string bodySignature = headerValue(headers, "x-cv-sign", &hasBodySignature);
+    if (hasBodySignature && !sameText(bodySignature, hmacHex(bootstrapKey, body)))
+        return reject(400, "bad x-cv-sign over the request body");
+
+    const Pairs form = parseForm(body);
+    seenForms.push_back(form);
+    const std::string* data = findValue(form, "data");
+    if (!data)
+        return reject(400, "no data parameter");
+    const size_t separator = data->find(';');
+    if (separator != kSignatureLength)
+        return reject(400, "data without a signature");
+    const std::string packetText = data->substr(separator + 1);
+    if (!sameText(data->substr(0, separator), hmacHex(gameKey, packetText)))
+        return reject(400, "bad data signature");
+
+    rapidjson::Document packet;
+    packet.Parse(packetText.c_str(), packetText.size());
+    if (packet.HasParseError() || !packet.IsObject() || !packet.HasMember("first_number")
+        || !packet["first_number"].IsInt())
+        return reject(400, "malformed packet");
+    const int32_t firstNumber = packet["first_number"].GetInt();
+    seenFirstNumbers.push_back(firstNumber);
+
+    const Step step = nextStep();
+    if (step.fault == Fault::StatusBeforeApply) {
+        Answer answer;
+        answer.status = step.status;
+        answer.body = "unavailable";
+        return answer;
+    }
+
+    // Apply (or answer from the ledger) every command, in order.
+    std::string items = "[";
+    if (packet.HasMember("commands") && packet["commands"].IsArray()) {
+        const auto& commands = packet["commands"].GetArray();
+        for (rapidjson::SizeType i = 0; i < commands.Size(); ++i) {
+            const auto& command = commands[i];
+            const int32_t number = firstNumber + static_cast<int32_t>(i);
+            const std::string cmd
+                = command.IsObject() && command.HasMember("cmd") && command["cmd"].IsString()
+                ? command["cmd"].GetString()
+                : std::string();
+            const std::string args = command.IsObject() && command.HasMember("args")
+                ? jsonText(command["args"])
+                : std::string("[]");
+            auto [it, fresh] = entries.try_emplace(number);
+            LedgerEntry& entry = it->second;
+            if (fresh) {
+                entry.number = number;
+                entry.cmd = cmd;
+                entry.args = args;
+                entry.applied = 1;
+            } else if (entry.cmd != cmd || entry.args != args) {
+                ++conflictCount;
+                lines.push_back("number " + std::to_string(number) + " reused for another command");
+            }
+            ++entry.answered;
+            if (i > 0)
+                items += ",";
+            items += "{\"cmd\":" + quoted(entry.cmd) + ",\"number\":" + std::to_string(number) + "}";
+        }
+    }
+    items += "]";
+    if (packet.HasMember("acks") && packet["acks"].IsArray()) {
+        for (const auto& ack : packet["acks"].GetArray()) {
+            if (!ack.IsString())
+                continue;
+            const std::string cid = ack.GetString();
+            seenAcks.push_back(cid);
+            std::erase_if(pushes, [&](const auto& push) { return push.first == cid; });
+        }
+    }
+
+    Answer answer;
+    answer.headers.emplace_back("Content-Type", "application/json");
+    answer.body = "{\"response\":" + items;
+    if (!state.empty())
+        answer.body += ",\"state\":" + state;
+    if (!pushes.empty()) {
+        answer.body += ",\"push\":{\"commands\":[";
+        for (size_t i = 0; i < pushes.size(); ++i)
+            answer.body += (i > 0 ? "," : "") + pushes[i].second;
+        answer.body += "]}";
+    }
+    answer.body += "}";
+
+    if (anyHeaderEquals(headers, "X-Accept", "cv-sign")) {
+        std::string signature = hmacHex(gameKey, answer.body);
+        if (step.fault == Fault::WrongSignature)
+            signature = hmacHex(gameKey + "-not", answer.body);
+        if (step.fault == Fault::UpperCaseSignature)
+            std::transform(signature.begin(), signature.end(), signature.begin(),
+                [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        if (step.fault != Fault::MissingSignature)
+            answer.headers.emplace_back("x-cv-sign", signature);
+    }
+    if (step.fault == Fault::DropAfterApply)
+        answer.delivery = Answer::Delivery::Drop;
+    if (step.fault == Fault::CutAfterApply)
+        answer.delivery = Answer::Delivery::Cut;
+    if (step.fault == Fault::StallAfterApply)
+        answer.stall = stall;
+    return answer;
+}
+
+void PacketBackend::script(std::vector<Step> value)
+{
+    std::lock_guard lock(mutex);
+    steps.assign(value.begin(), value.end());
+}
+
+void PacketBackend::addStep(Step step)
+{
+    std::lock_guard lock(mutex);
+    steps.push_back(step);
+}
+
+void PacketBackend::setRandomFaults(std::vector<Fault> faults, int faultPercent, uint32_t seed)
+{
+    std::lock_guard lock(mutex);
+    randomFaults = std::move(faults);
+    randomPercent = faultPercent;
+    randomState = seed ? seed : 1;
+}
+
+void PacketBackend::setStall(std::chrono::milliseconds duration)
+{
+    std::lock_guard lock(mutex);
+    stall = duration;
+}
+
+void PacketBackend::pushCommand(const std::string& cid, const std::string& cmd, const std::string& argsJson)
+{
+    std::lock_guard lock(mutex);
+    pushes.emplace_back(
+        cid, "{\"cid\":" + quoted(cid) + ",\"cmd\":" + quoted(cmd) + ",\"ts\":0,\"args\":" + argsJson + "}");
+}
+
+void PacketBackend::setState(std::string json)
+{
+    std::lock_guard lock(mutex);
+    state = std::move(json);
+}
+
+std::vector<PacketBackend::LedgerEntry> PacketBackend::ledger() const
+{
+    std::lock_guard lock(mutex);
+    std::vector<LedgerEntry> out;
+    for (const auto& [number, entry] : entries)
+        out.push_back(entry);
+    return out;
+}
+
+int PacketBackend::ledgerSize() const
+{
+    std::lock_guard lock(mutex);
+    return static_cast<int>(entries.size());
+}
+
+std::vector<int32_t> PacketBackend::firstNumbers() const
+{
+    std::lock_guard lock(mutex);
+    return seenFirstNumbers;
+}
+
+std::vector<PacketBackend::Pairs> PacketBackend::forms() const
+{
+    std::lock_guard lock(mutex);
+    return seenForms;
+}
+
+std::vector<std::string> PacketBackend::log() const
+{
+    std::lock_guard lock(mutex);
+    return lines;
+}
+
+std::vector<std::string> PacketBackend::acks() const
+{
+    std::lock_guard lock(mutex);
+    return seenAcks;
+}
+
+size_t PacketBackend::pendingSteps() const
+{
+    std::lock_guard lock(mutex);
+    return steps.size();
+}
+
+int PacketBackend::conflicts() const
+{
+    std::lock_guard lock(mutex);
+    return conflictCount;
+}
+
+} // namespace brimvale::standin

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace brimvale::standin {
+
+// The backend's command-packet endpoint ("/vazaruvederi/packet/execution"), independent
+// of the transport that carries it. It checks the request the way the real backend does
+// (the signed "data" form value with the game key, and "x-cv-sign" over the raw body with
+// the bootstrap key when the header is present), applies each command once, keeps a
+// ledger of applied commands by command number ("first_number" + index) and answers each
+// command with {"cmd", "number"}, signing the answer with the game key. A number already
+// in the ledger is answered from it and never applied again, so a resent packet is
+// harmless. Tests script faults per packet (statuses, dropped, delayed, cut or wrongly
+// signed answers) and push server-to-client commands and "state" into answers.
+//
+// Thread-safe: the server's threads call handle(), tests script and read from theirs.
+// Keys are never logged.
+class PacketBackend {
+public:
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+    static constexpr const char* kPath = "/vazaruvederi/packet/execution";
+
+    // What one packet exchange does, in the order the server meets it.
+    enum class Fault {
+        None,
+        // Answers this status without applying anything.
+        StatusBeforeApply,
+        // Applies, then closes the connection without a status line.
+        DropAfterApply,
+        // Applies, then waits the stall time before answering (past the client's time-out).
+        StallAfterApply,
+        // Applies, then signs the answer with another key.
+        WrongSignature,
+        // Applies, then answers without "x-cv-sign".
+        MissingSignature,
+        // Applies, then writes the right signature in upper-case digits.
+        UpperCaseSignature,
+        // Applies, then announces the whole body but sends half of it and closes.
+        CutAfterApply,
+    };
+    struct Step {
+        Fault fault = Fault::None;
+        int status = 503; // for StatusBeforeApply
+    };
+
+    // How the transport must deliver an answer.
+    struct Answer {
+        enum class Delivery { Whole, Drop, Cut };
+        int status = 200;
+        Pairs headers;
+        std::string body;
+        Delivery delivery = Delivery::Whole;
+        std::chrono::milliseconds stall { 0 };
+    };
+
+    struct LedgerEntry {
+        int32_t number = 0;
+        std::string cmd;
+        std::string args; // the command's "args" as JSON text
+        int applied = 0; // how often it was applied: 1, or the backend is broken
+        int answered = 0; // how often it was answered (resends included)
+    };
+
+    PacketBackend(std::string gameKey, std::string bootstrapKey);
+
+    // One exchange: the request's method, path, headers and raw body.
+    Answer handle(
+        const std::string& method, const std::string& path, const Pairs& headers, const std::string& body);
+
+    // Scripting (any thread). Steps are used one per packet request, in order; without
+    // one a packet gets a normal answer.
+    void script(std::vector<Step> steps);
+    void addStep(Step step);
+    // Steps drawn at random (seeded) for every packet without a scripted step: each
+    // fault with `faultPercent` percent in total, spread evenly over `faults`.
+    void setRandomFaults(std::vector<Fault> faults, int faultPercent, uint32_t seed);
+    void setStall(std::chrono::milliseconds duration);
+    // A server-to-client command that rides in every good answer until a packet
+    // acknowledges its "cid".
+    void pushCommand(const std::string& cid, const std::string& cmd, const std::string& argsJson = "[]");
+    // A "state" dictionary (JSON text) for the next good answer; empty for none.
+    void setState(std::string json);
+
+    // Reading (any thread).
+    std::vector<LedgerEntry> ledger() const; // ordered by number
+    int ledgerSize() const;
+    std::vector<int32_t> firstNumbers() const; // of every packet that passed its checks
+    std::vector<Pairs> forms() const; // every parsed form, in arrival order
+    std::vector<std::string> log() const;
+    std::vector<std::string> acks() const; // every "cid" acknowledged, in arrival order
+    size_t pendingSteps() const;
+    int conflicts() const; // numbers reused for a different command
+
+    static Pairs parseForm(const std::string& body);
+    static std::string hmacHex(const std::string& key, const std::string& bytes);
+
+private:
+    Answer reject(int status, const std::string& message);
+    Step nextStep();
+
+    const std::string gameKey;
+    const std::string bootstrapKey;
+
+    mutable std::mutex mutex;
+    std::deque<Step> steps;
+    std::vector<Fault> randomFaults;
+    int randomPercent = 0;
+    uint32_t randomState = 1;
+    std::chrono::milliseconds stall { 3000 };
+    std::map<int32_t, LedgerEntry> entries;
+    std::vector<int32_t> seenFirstNumbers;
+    std::vector<Pairs> seenForms;
+    std::vector<std::string> lines;
+    std::vector<std::string> seenAcks;
+    std::vector<std::pair<std::string, std::string>> pushes; // cid, command JSON
+    std::string state;
+    int conflictCount = 0;
+};
+
+} // namespace brimvale::standin

@@ -1,0 +1,629 @@
+#include "WampRouter.h"
+
+#include "ostrel/util/AttrValue.h"
+#include "ostrel/util/JsonAttrParser.h"
+#include "ostrel/util/JsonAttrSerializer.h"
+
+#include <libwebsockets.h>
+
+#include <sys/socket.h>
+
+#include <cstring>
+
+namespace brimvale::standin {
+
+namespace {
+
+int protocolCallback(lws* socket, lws_callback_reasons reason, void* user, void* in, size_t length)
+{
+    return WampRouter::serviceCallback(socket, static_cast<int>(reason), user, in, length);
+}
+
+const lws_protocols kProtocols[] = {
+    { "http-only", lws_callback_http_dummy, 0, 0, 0, nullptr, 0 },
+    { "wamp.2.json", protocolCallback, 0, 0, 0, nullptr, 0 },
+    { nullptr, nullptr, 0, 0, 0, nullptr, 0 },
+};
+
+std::string toJson(const ostrel::Attr& attr)
+{
+    std::string text;
+    ostrel::JsonAttrSerializer().serialize(attr, text);
+    return text.empty() ? std::string("null") : text;
+}
+
+bool isInteger(const ostrel::Attr& attr)
+{
+    if (attr.getType() != ostrel::AttrType::Value)
+        return false;
+    const int32_t type = attr.asValue().getValueType();
+    return type == ostrel::AttrValueType::Int || type == ostrel::AttrValueType::Long;
+}
+
+} // namespace
+
+WampRouter::WampRouter() = default;
+
+WampRouter::~WampRouter()
+{
+    stop();
+}
+
+bool WampRouter::start(const Options& options_)
+{
+    stop();
+    options = options_;
+    lws_set_log_level(LLL_ERR, nullptr);
+    lws_context_creation_info info;
+    std::memset(&info, 0, sizeof info);
+    info.options = LWS_SERVER_OPTION_EXPLICIT_VHOSTS | LWS_SERVER_OPTION_DISABLE_IPV6;
+    const bool secure = !options.certificatePath.empty();
+    if (secure)
+        info.options |= LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
+    info.port = CONTEXT_PORT_NO_LISTEN;
+    info.protocols = kProtocols;
+    info.user = this;
+    context = lws_create_context(&info);
+    if (!context)
+        return false;
+
+    lws_context_creation_info host;
+    std::memset(&host, 0, sizeof host);
+    host.options = info.options;
+    host.port = options.port;
+    host.iface = options.iface.c_str();
+    host.protocols = kProtocols;
+    host.vhost_name = "wamp-router";
+    if (secure) {
+        host.ssl_cert_filepath = options.certificatePath.c_str();
+        host.ssl_private_key_filepath = options.privateKeyPath.c_str();
+    }
+    lws_vhost* vhost = lws_create_vhost(context, &host);
+    if (!vhost) {
+        lws_context_destroy(context);
+        context = nullptr;
+        return false;
+    }
+    listenPort = lws_get_vhost_listen_port(vhost);
+    stopping = false;
+    running = true;
+    thread = std::thread([this] {
+        while (!stopping.load())
+            lws_service(context, 0);
+    });
+    return true;
+}
+
+bool WampRouter::listenAgain()
+{
+    Options again = options;
+    again.port = listenPort;
+    return start(again);
+}
+
+void WampRouter::stop()
+{
+    if (!context)
+        return;
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    lws_cancel_service(context);
+    if (thread.joinable())
+        thread.join();
+    // Slow answers still waiting give up; the context is alive until they have.
+    timersStop.notify_all();
+    for (auto& timer : timers)
+        timer.join();
+    timers.clear();
+    lws_context_destroy(context);
+    context = nullptr;
+    running = false;
+    std::lock_guard lock(mutex);
+    sessions.clear();
+    touch();
+}
+
+void WampRouter::setJoinMode(JoinMode mode, const std::string& reason)
+{
+    std::lock_guard lock(mutex);
+    joinMode = mode;
+    abortReason = reason;
+}
+
+void WampRouter::setWelcomeDetails(const std::string& json)
+{
+    std::lock_guard lock(mutex);
+    welcomeDetails = json;
+}
+
+void WampRouter::addSubscription(const std::string& topic, int64_t subscriptionId)
+{
+    std::lock_guard lock(mutex);
+    topicSubscriptions[topic] = subscriptionId;
+}
+
+void WampRouter::setSlowDelay(std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(mutex);
+    slowDelay = delay;
+}
+
+void WampRouter::setMuted(bool muted_)
+{
+    {
+        std::lock_guard lock(mutex);
+        muted = muted_;
+    }
+    wake();
+}
+
+void WampRouter::setRejectHandshakes(bool reject)
+{
+    std::lock_guard lock(mutex);
+    rejectHandshakes = reject;
+}
+
+void WampRouter::inject(const std::string& text)
+{
+    {
+        std::lock_guard lock(mutex);
+        for (auto& [socket, session] : sessions)
+            queue(session, text);
+    }
+    wake();
+}
+
+void WampRouter::injectFragmented(const std::string& text, size_t fragments)
+{
+    {
+        std::lock_guard lock(mutex);
+        for (auto& [socket, session] : sessions)
+            queueFragments(session, text, fragments, fragments, false);
+    }
+    wake();
+}
+
+void WampRouter::injectFragmentsThenDrop(const std::string& text, size_t sent, size_t fragments)
+{
+    {
+        std::lock_guard lock(mutex);
+        for (auto& [socket, session] : sessions)
+            queueFragments(session, text, sent, fragments, true);
+    }
+    wake();
+}
+
+void WampRouter::startGoodbye(const std::string& reason)
+{
+    {
+        std::lock_guard lock(mutex);
+        for (auto& [socket, session] : sessions) {
+            if (!session.joined)
+                continue;
+            session.routerGoodbye = true;
+            queue(session, "[6,{},\"" + reason + "\"]");
+        }
+    }
+    wake();
+}
+
+void WampRouter::dropConnections(DropMode mode)
+{
+    {
+        std::lock_guard lock(mutex);
+        for (auto& [socket, session] : sessions)
+            session.out.push_back(
+                Out { mode == DropMode::CloseFrame ? OutKind::Close : OutKind::Drop, {}, 0 });
+    }
+    wake();
+}
+
+bool WampRouter::waitFor(const std::function<bool()>& predicate, std::chrono::milliseconds timeout) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+std::vector<std::string> WampRouter::inboundText() const
+{
+    std::lock_guard lock(mutex);
+    return inboundFrames;
+}
+
+std::vector<ostrel::AttrList> WampRouter::inbound() const
+{
+    std::vector<ostrel::AttrList> result;
+    for (const auto& text : inboundText()) {
+        ostrel::AttrList list;
+        if (!ostrel::JsonAttrParser().parse(text, list))
+            list.clear();
+        result.push_back(std::move(list));
+    }
+    return result;
+}
+
+int WampRouter::inboundCount(int code) const
+{
+    int count = 0;
+    for (const auto& frame : inbound()) {
+        if (!frame.empty() && isInteger(frame.get(0)) && frame.getValue(0).toLong() == code)
+            ++count;
+    }
+    return count;
+}
+
+int WampRouter::callCount(const std::string& procedure) const
+{
+    std::lock_guard lock(mutex);
+    auto found = calls.find(procedure);
+    return found == calls.end() ? 0 : found->second;
+}
+
+int WampRouter::publishCount(const std::string& topic) const
+{
+    std::lock_guard lock(mutex);
+    auto found = publishes.find(topic);
+    return found == publishes.end() ? 0 : found->second;
+}
+
+int WampRouter::helloCount() const
+{
+    std::lock_guard lock(mutex);
+    return hellos;
+}
+
+ostrel::AttrDictionary WampRouter::lastHelloDetails() const
+{
+    std::string text;
+    {
+        std::lock_guard lock(mutex);
+        text = lastHello;
+    }
+    ostrel::AttrDictionary details;
+    ostrel::JsonAttrParser().parse(text, details);
+    return details;
+}
+
+std::vector<std::string> WampRouter::goodbyeReasons() const
+{
+    std::lock_guard lock(mutex);
+    return goodbyes;
+}
+
+int WampRouter::abortsReceived() const
+{
+    std::lock_guard lock(mutex);
+    return aborts;
+}
+
+int WampRouter::closeFramesReceived() const
+{
+    std::lock_guard lock(mutex);
+    return closeFrames;
+}
+
+int WampRouter::connectionsAccepted() const
+{
+    std::lock_guard lock(mutex);
+    return accepted;
+}
+
+int WampRouter::handshakesRefused() const
+{
+    std::lock_guard lock(mutex);
+    return refused;
+}
+
+int WampRouter::openConnections() const
+{
+    std::lock_guard lock(mutex);
+    return static_cast<int>(sessions.size());
+}
+
+std::vector<std::string> WampRouter::violations() const
+{
+    std::lock_guard lock(mutex);
+    return violationFrames;
+}
+
+std::string WampRouter::negotiatedProtocol() const
+{
+    std::lock_guard lock(mutex);
+    return protocolName;
+}
+
+int WampRouter::binaryFramesReceived() const
+{
+    std::lock_guard lock(mutex);
+    return binaryFrames;
+}
+
+std::string WampRouter::lastPath() const
+{
+    std::lock_guard lock(mutex);
+    return handshakePath;
+}
+
+void WampRouter::clearRecords()
+{
+    std::lock_guard lock(mutex);
+    inboundFrames.clear();
+    calls.clear();
+    publishes.clear();
+    hellos = 0;
+    goodbyes.clear();
+    aborts = 0;
+    closeFrames = 0;
+    violationFrames.clear();
+    binaryFrames = 0;
+}
+
+void WampRouter::queue(Session& session, const std::string& text)
+{
+    session.out.push_back(Out { OutKind::Frame, text, LWS_WRITE_TEXT });
+}
+
+void WampRouter::queueFragments(
+    Session& session, const std::string& text, size_t sent, size_t fragments, bool drop)
+{
+    if (fragments == 0)
+        fragments = 1;
+    const size_t step = (text.size() + fragments - 1) / fragments;
+    for (size_t i = 0; i < fragments && i < sent; ++i) {
+        const size_t begin = std::min(text.size(), i * step);
+        const size_t end = i + 1 == fragments ? text.size() : std::min(text.size(), begin + step);
+        int flags = i == 0 ? LWS_WRITE_TEXT : LWS_WRITE_CONTINUATION;
+        if (i + 1 < fragments)
+            flags |= LWS_WRITE_NO_FIN;
+        session.out.push_back(Out { OutKind::Frame, text.substr(begin, end - begin), flags });
+    }
+    if (drop)
+        session.out.push_back(Out { OutKind::Drop, {}, 0 });
+}
+
+void WampRouter::wake()
+{
+    if (context)
+        lws_cancel_service(context);
+}
+
+void WampRouter::touch()
+{
+    changed.notify_all();
+}
+
+void WampRouter::answerLater(int serial, std::string text)
+{
+    const auto delay = slowDelay;
+    timers.emplace_back([this, serial, delay, text = std::move(text)] {
+        {
+            std::unique_lock lock(mutex);
+            if (timersStop.wait_for(lock, delay, [this] { return stopping.load(); }))
+                return;
+            for (auto& [socket, session] : sessions) {
+                if (session.serial == serial)
+                    queue(session, text);
+            }
+        }
+        wake();
+    });
+}
+
+int WampRouter::serviceCallback(lws* socket, int reason, void*, void* in, size_t length)
+{
+    auto* self = socket ? static_cast<WampRouter*>(lws_context_user(lws_get_context(socket))) : nullptr;
+    return self ? self->handle(socket, reason, in, length) : 0;
+}
+
+int WampRouter::handle(lws* socket, int reason, void* in, size_t length)
+{
+    std::unique_lock lock(mutex);
+    switch (reason) {
+    case LWS_CALLBACK_FILTER_PROTOCOL_CONNECTION: {
+        const int pathLength = lws_hdr_total_length(socket, WSI_TOKEN_GET_URI);
+        handshakePath.assign(static_cast<size_t>(pathLength > 0 ? pathLength + 1 : 1), '\0');
+        if (pathLength > 0)
+            lws_hdr_copy(socket, handshakePath.data(), pathLength + 1, WSI_TOKEN_GET_URI);
+        handshakePath.resize(pathLength > 0 ? static_cast<size_t>(pathLength) : 0);
+        if (rejectHandshakes) {
+            ++refused;
+            touch();
+            return -1;
+        }
+        return 0;
+    }
+    case LWS_CALLBACK_ESTABLISHED: {
+        Session& session = sessions[socket];
+        session = Session();
+        session.serial = ++nextSerial;
+        ++accepted;
+        if (const lws_protocols* protocol = lws_get_protocol(socket))
+            protocolName = protocol->name ? protocol->name : "";
+        if (muted) {
+            session.muted = true;
+            lws_rx_flow_control(socket, 0);
+        }
+        touch();
+        return 0;
+    }
+    case LWS_CALLBACK_RECEIVE: {
+        auto found = sessions.find(socket);
+        if (found == sessions.end())
+            return 0;
+        Session& session = found->second;
+        if (lws_frame_is_binary(socket))
+            ++binaryFrames;
+        session.receiving.append(static_cast<const char*>(in), length);
+        if (lws_remaining_packet_payload(socket) != 0 || !lws_is_final_fragment(socket))
+            return 0;
+        std::string text = std::move(session.receiving);
+        session.receiving.clear();
+        handleFrame(socket, session, text);
+        if (!session.out.empty())
+            lws_callback_on_writable(socket);
+        if (!session.out.empty() && session.out.front().kind == OutKind::Drop) {
+            // A drop asked for by the frame itself (a pending call): cut at once.
+            shutdown(lws_get_socket_fd(socket), SHUT_RDWR);
+            touch();
+            return -1;
+        }
+        touch();
+        return 0;
+    }
+    case LWS_CALLBACK_SERVER_WRITEABLE: {
+        auto found = sessions.find(socket);
+        if (found == sessions.end() || found->second.out.empty())
+            return 0;
+        Session& session = found->second;
+        Out item = std::move(session.out.front());
+        session.out.pop_front();
+        if (item.kind == OutKind::Close) {
+            lws_close_reason(socket, LWS_CLOSE_STATUS_NORMAL, nullptr, 0);
+            return -1;
+        }
+        if (item.kind == OutKind::Drop) {
+            shutdown(lws_get_socket_fd(socket), SHUT_RDWR);
+            return -1;
+        }
+        std::vector<unsigned char> buffer(LWS_PRE + item.bytes.size());
+        std::memcpy(buffer.data() + LWS_PRE, item.bytes.data(), item.bytes.size());
+        if (lws_write(socket, buffer.data() + LWS_PRE, item.bytes.size(),
+                static_cast<lws_write_protocol>(item.flags))
+            < 0)
+            return -1;
+        if (!session.out.empty())
+            lws_callback_on_writable(socket);
+        return 0;
+    }
+    case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE:
+        ++closeFrames;
+        touch();
+        return 0;
+    case LWS_CALLBACK_CLOSED:
+        sessions.erase(socket);
+        touch();
+        return 0;
+    case LWS_CALLBACK_EVENT_WAIT_CANCELLED:
+        for (auto& [client, session] : sessions) {
+            if (session.muted != muted) {
+                session.muted = muted;
+                lws_rx_flow_control(client, muted ? 0 : 1);
+            }
+            if (!session.out.empty())
+                lws_callback_on_writable(client);
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void WampRouter::handleFrame(lws*, Session& session, const std::string& text)
+{
+    inboundFrames.push_back(text);
+    ostrel::AttrList message;
+    if (!ostrel::JsonAttrParser().parse(text, message) || message.empty() || !isInteger(message.get(0)))
+        return;
+    const auto& element = [&message](size_t index) -> const ostrel::Attr& { return message.get(index); };
+    const int64_t requestId = message.getValue(1).toLong();
+    switch (message.getValue(0).toLong()) {
+    case 1: // HELLO
+        ++hellos;
+        lastHello = toJson(element(2));
+        if (joinMode == JoinMode::Welcome) {
+            session.joined = true;
+            session.routerGoodbye = false;
+            session.sessionId = ++nextSessionId;
+            queue(session, "[2," + std::to_string(session.sessionId) + "," + welcomeDetails + "]");
+        } else if (joinMode == JoinMode::Abort) {
+            queue(session, "[3,{},\"" + abortReason + "\"]");
+        }
+        break;
+    case 3: // ABORT
+        ++aborts;
+        break;
+    case 6: // GOODBYE
+        goodbyes.push_back(message.getValue(2).getString());
+        if (session.routerGoodbye)
+            session.routerGoodbye = false;
+        else
+            queue(session, "[6,{},\"wamp.close.goodbye_and_out\"]");
+        session.joined = false;
+        break;
+    case 16: { // PUBLISH [16, id, options, topic, args, kwargs]
+        const std::string topic = message.getValue(3).getString();
+        ++publishes[topic];
+        const bool acknowledge = element(2).asDictionary().getValue("acknowledge").toBool();
+        if (topic == "test.refuse") {
+            if (acknowledge)
+                queue(session,
+                    "[8,16," + std::to_string(requestId)
+                        + ",{\"message\":\"refused\"},\"wamp.error.not_authorized\"]");
+            break;
+        }
+        const int64_t publicationId = ++nextPublicationId;
+        if (acknowledge)
+            queue(session, "[17," + std::to_string(requestId) + "," + std::to_string(publicationId) + "]");
+        auto subscription = topicSubscriptions.find(topic);
+        if (subscription == topicSubscriptions.end())
+            break;
+        std::string event
+            = "[36," + std::to_string(subscription->second) + "," + std::to_string(publicationId) + ",{}";
+        if (message.size() >= 5)
+            event += "," + toJson(element(4));
+        if (message.size() >= 6)
+            event += "," + toJson(element(5));
+        event += "]";
+        for (auto& [client, other] : sessions) {
+            if (&other != &session && other.joined)
+                queue(other, event);
+        }
+        break;
+    }
+    case 32: // SUBSCRIBE
+        violationFrames.push_back(text);
+        queue(session, "[33," + std::to_string(requestId) + "," + std::to_string(++nextSubscriptionId) + "]");
+        break;
+    case 34: // UNSUBSCRIBE
+        violationFrames.push_back(text);
+        queue(session, "[35," + std::to_string(requestId) + "]");
+        break;
+    case 48: { // CALL [48, id, options, procedure, args, kwargs]
+        const std::string procedure = message.getValue(3).getString();
+        ++calls[procedure];
+        const std::string id = std::to_string(requestId);
+        const std::string arguments = message.size() >= 5 ? toJson(element(4)) : "[]";
+        const std::string argumentsKw = message.size() >= 6 ? toJson(element(5)) : "{}";
+        if (procedure == "test.echo") {
+            queue(session, "[50," + id + ",{}," + arguments + "," + argumentsKw + "]");
+        } else if (procedure == "test.result3") {
+            queue(session, "[50," + id + ",{}]");
+        } else if (procedure == "test.error") {
+            queue(session, "[8,48," + id + ",{\"code\":1010,\"message\":\"x\"},\"wamp.error.x\"]");
+        } else if (procedure == "test.error_nocode") {
+            queue(session, "[8,48," + id + ",{},\"wamp.error.x\"]");
+        } else if (procedure == "test.never") {
+        } else if (procedure == "test.slow") {
+            answerLater(session.serial, "[50," + id + ",{}," + arguments + "," + argumentsKw + "]");
+        } else if (procedure == "test.drop") {
+            session.out.clear();
+            session.out.push_back(Out { OutKind::Drop, {}, 0 });
+        } else {
+            queue(session, "[8,48," + id + ",{},\"wamp.error.no_such_procedure\"]");
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace brimvale::standin

@@ -19,6 +19,8 @@
 #include "kiln/editor-support/kilnbuilder/KlbiBuilder.h"
 #include "kiln/editor-support/kilnbuilder/NodeLoader.h"
 #include "kiln/editor-support/kilnbuilder/NodeLoaderLibrary.h"
+#include "kiln/extensions/CVActivityIndicator.h"
+#include "kiln/extensions/CVActivityIndicatorLoader.h"
 #include "kiln/extensions/ControlButton.h"
 #include "kiln/extensions/KLClippingNodeLoader.h"
 #include "kiln/extensions/ScrollView.h"
@@ -421,6 +423,24 @@ TEST_F(StandardLoaders, ClippingNodeNamesShareOneLoader)
         EXPECT_FLOAT_EQ(stencil->getLineWidth(), 2);
         EXPECT_GT(stencil->getTriangleVertexCount(), 0) << "a filled rectangle";
     }
+}
+
+TEST_F(StandardLoaders, ActivityIndicatorRecordGivesTheSteppingLook)
+{
+    NodeLoaderLibrary::getInstance()->registerNodeLoader(
+        "CVActivityIndicator", extension::CVActivityIndicatorLoader::loader());
+    KlbiDocument doc;
+    doc.root = record("KLNode", 1);
+    KlbiNode spinner = record("CVActivityIndicator", 2);
+    spinner.properties.push_back(KlbiBuilder::position("position", 30, 40));
+    doc.root.children.push_back(spinner);
+    writeLayout("Busy", doc);
+    Node* root = read("Busy");
+    ASSERT_NE(root, nullptr);
+    auto* indicator = dynamic_cast<extension::CVActivityIndicator*>(root->getChildByTag(2));
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_EQ(indicator->getLook(), 0);
+    EXPECT_EQ(indicator->getPosition(), Vec2(30, 40));
 }
 
 } // namespace

@@ -210,6 +210,8 @@ TEST_F(StandardLoaders, EveryDefaultClass)
     nine.properties.push_back(KlbiBuilder::floating("insetBottom", 7));
     nine.properties.push_back(KlbiBuilder::size("contentSize", 10, 10));
     nine.properties.push_back(KlbiBuilder::size("preferedSize", 90, 40));
+    // The size laid out again reaches the loader as "contentSize", which it ignores.
+    nine.properties.push_back(KlbiBuilder::string("sizeContainer", "safe"));
     children.push_back(nine);
 
     KlbiNode scroll = record("KLScrollView", 9);

@@ -127,6 +127,31 @@ TEST_F(ScrollViewTest, TapOnContentInTheBounceBandReturnsIt)
     EXPECT_FLOAT_EQ(view->getContentOffset().y, 0);
 }
 
+TEST_F(ScrollViewTest, DelegateHearsScrollsAndZoomKeepsTheCentre)
+{
+    ScrollView* view = addView(runPlainScene(), Size(300, 300), ScrollView::Direction::BOTH);
+    extension::ScrollViewDelegate delegate;
+    int scrolls = 0;
+    delegate.didScrollCallback = [&](ScrollView* sender) {
+        EXPECT_EQ(sender, view);
+        ++scrolls;
+    };
+    view->setDelegate(&delegate);
+    view->setContentOffset(Vec2(-50, -50));
+    EXPECT_EQ(scrolls, 1);
+
+    view->setMinScale(0.5f);
+    view->setMaxScale(2.0f);
+    const Vec2 centre = view->convertToWorldSpace(Vec2(50, 50));
+    const Vec2 before = view->getContainer()->convertToNodeSpace(centre);
+    view->setZoomScale(4.0f);
+    EXPECT_FLOAT_EQ(view->getZoomScale(), 2.0f) << "clamped to the largest scale";
+    const Vec2 after = view->getContainer()->convertToNodeSpace(centre);
+    EXPECT_NEAR(after.x, before.x, 1e-3);
+    EXPECT_NEAR(after.y, before.y, 1e-3);
+    view->setDelegate(nullptr);
+}
+
 TEST_F(ScrollViewTest, ContentIsClippedToTheView)
 {
     Scene* scene = runPlainScene();

@@ -88,4 +88,37 @@ TEST(DataFile, WritesFiles)
     EXPECT_FALSE(data.writeToFile("/dev/full")) << "a full disk is a failed write";
 }
 
+// A view never frees what it shows; appending to it makes an owned copy first, and
+// appends grow the capacity geometrically instead of by the amount added.
+TEST(DataFile, ViewsAndAppends)
+{
+    char external[] = "abc";
+    {
+        ostrel::Data view = ostrel::Data::wrap(external, 3);
+        EXPECT_FALSE(view.isOwned());
+        EXPECT_EQ(view.getBytes(), reinterpret_cast<unsigned char*>(external));
+        ostrel::Data copy(view);
+        EXPECT_TRUE(copy.isOwned());
+        EXPECT_NE(copy.getBytes(), view.getBytes());
+        ASSERT_TRUE(view.append("de", 2));
+        EXPECT_TRUE(view.isOwned());
+        EXPECT_EQ(view.toString(), "abcde");
+    }
+    EXPECT_STREQ(external, "abc");
+
+    ostrel::Data grown;
+    uint32_t reallocations = 0;
+    const unsigned char* last = nullptr;
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_TRUE(grown.append("0123456789", 10));
+        if (grown.getBytes() != last)
+            ++reallocations;
+        last = grown.getBytes();
+    }
+    EXPECT_EQ(grown.getSize(), 10000u);
+    EXPECT_EQ(grown.toString(9990), "0123456789");
+    EXPECT_LT(reallocations, 20u);
+    EXPECT_TRUE(grown.append(nullptr, 0));
+}
+
 } // namespace

@@ -84,6 +84,17 @@ TEST(Base64, Base62AndIdentifiers)
         (ostrel::Identifier128 { (1ULL << 32) + (2ULL << 16) + 3, (4ULL << 48) + 5 }));
     EXPECT_TRUE(ostrel::parseIdentifier128("zz-yy-xx").isNil());
     EXPECT_TRUE(ostrel::parseIdentifier128("1-2-3-4").isNil());
+
+    // The backend's names: decodeBase62 with any alphabet, parseUuid as the same parse.
+    EXPECT_EQ(ostrel::decodeBase62("10", ostrel::kBase62Digits), 62u);
+    EXPECT_EQ(ostrel::decodeBase62("z"), 61u);
+    EXPECT_EQ(ostrel::decodeBase62("", ostrel::kBase62Digits), 0u);
+    EXPECT_EQ(ostrel::decodeBase62("1?", ostrel::kBase62Digits), 0u);
+    EXPECT_EQ(ostrel::decodeBase62("\xff\x80"), 0u);
+    EXPECT_EQ(ostrel::decodeBase62("ba", "ab"), 2u);
+    for (const char* text :
+        { "abc", "1-2", "ZZ-z", "1-?", "00000001-0002-0003-0004-000000000005", "zz-yy-xx", "1-2-3-4", "" })
+        EXPECT_EQ(ostrel::parseUuid(text), ostrel::parseIdentifier128(text)) << text;
 }
 
 } // namespace

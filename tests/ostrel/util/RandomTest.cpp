@@ -62,4 +62,32 @@ TEST(Digest, RandomIsSafeFromSeveralThreads)
     SUCCEED();
 }
 
+TEST(Random, SeededRandomFollowsTheMinimalStandardGenerator)
+{
+    ostrel::SeededRandom random(1);
+    EXPECT_EQ(random.nextInRange(0, 0xFFFFFFFE), 48271u);
+    EXPECT_EQ(random.getState(), 48271u);
+    EXPECT_EQ(random.nextInRange(5, 5), 5u); // a one-value range still advances
+    EXPECT_EQ(random.getState(), static_cast<uint32_t>(48271ull * 48271 % 2147483647));
+    const uint32_t before = random.getState();
+    EXPECT_EQ(
+        random.nextInRange(10, 19), 10 + static_cast<uint32_t>(uint64_t(before) * 48271 % 2147483647) % 10);
+
+    // The same seed repeats the same draws.
+    ostrel::SeededRandom a(12345), b(12345);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(a.nextInRange(1, 6), b.nextInRange(1, 6));
+}
+
+TEST(Random, SeededRandomRefusesEmptyAndWholeRanges)
+{
+    ostrel::SeededRandom random(7);
+    EXPECT_DEBUG_DEATH(random.nextInRange(10, 5), "nextInRange");
+    EXPECT_DEBUG_DEATH(random.nextInRange(0, 0xFFFFFFFF), "nextInRange");
+#ifdef NDEBUG
+    EXPECT_EQ(random.nextInRange(10, 5), 10u);
+    EXPECT_EQ(random.getState(), 7u);
+#endif
+}
+
 } // namespace

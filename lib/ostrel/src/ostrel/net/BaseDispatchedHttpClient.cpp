@@ -6,6 +6,22 @@
 
 namespace ostrel {
 
+namespace {
+// The gate of the transfer running on this thread, if any: a shutdown asked for from
+// inside a transfer or its callback must not wait for that very transfer.
+thread_local const void* currentGate = nullptr;
+
+struct TransferScope {
+    explicit TransferScope(const void* gate)
+        : previous(currentGate)
+    {
+        currentGate = gate;
+    }
+    ~TransferScope() { currentGate = previous; }
+    const void* previous;
+};
+} // namespace
+
 bool BaseDispatchedHttpClient::Gate::enter()
 {
     std::lock_guard lock(mutex);
@@ -51,7 +67,8 @@ void BaseDispatchedHttpClient::onShutdown()
         std::unique_lock lock(gate->mutex);
         gate->closed = true;
         // Transfers watch isShutdown() and abort at their next progress call.
-        gate->changed.wait(lock, [this] { return gate->running == 0; });
+        const int own = currentGate == gate.get() ? 1 : 0;
+        gate->changed.wait(lock, [this, own] { return gate->running <= own; });
     }
     if (ownsDispatcher && dispatcher)
         dispatcher->shutdown();
@@ -66,7 +83,10 @@ Petition BaseDispatchedHttpClient::dispatchTask(
         [gate = gate, self = this, body = std::move(body)](Petition& petition) {
             if (petition.isCancelled() || !gate->enter())
                 return;
-            body(*self, petition);
+            {
+                TransferScope scope(gate.get());
+                body(*self, petition);
+            }
             gate->leave();
         });
 }
@@ -100,7 +120,10 @@ void BaseDispatchedHttpClient::requestSync(const HttpRequest& request, HttpRespo
         return;
     out.setBody(Data());
     Petition petition;
-    perform(request, petition, [&out](const HttpResponseProgress& chunk) { out.merge(chunk); });
+    {
+        TransferScope scope(gate.get());
+        perform(request, petition, [&out](const HttpResponseProgress& chunk) { out.merge(chunk); });
+    }
     gate->leave();
 }
 

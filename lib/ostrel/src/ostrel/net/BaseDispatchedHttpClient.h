@@ -21,6 +21,8 @@ namespace ostrel {
 // cancels the requests of a dispatcher the client made itself, and waits until no
 // transfer of this client is running any more; concrete clients abort their transfers
 // once isShutdown() is true. Any thread may call request, requestSync and cancelAll.
+// A callback may shut its client down (the transfer it runs in is not waited for), but
+// must not destroy it: the dispatcher thread is still inside the task.
 class BaseDispatchedHttpClient : public IHttpClient {
 public:
     using ProgressFunction = std::function<void(const HttpResponseProgress&)>;

@@ -1,5 +1,7 @@
 #include "ostrel/util/Encoding.h"
 
+#include "ostrel/util/Log.h"
+
 #include <openssl/crypto.h>
 
 #include <algorithm>
@@ -190,18 +192,46 @@ bool fromHex(std::string_view text, std::vector<uint8_t>& out)
     return true;
 }
 
-std::optional<uint64_t> parseBase62(std::string_view text)
+namespace {
+
+// Digits of `alphabet`, most significant first; no value for an empty text or a
+// character outside the alphabet.
+std::optional<uint64_t> decodeDigits(std::string_view text, std::string_view alphabet)
 {
-    if (text.empty())
+    if (text.empty() || alphabet.empty())
         return std::nullopt;
+    const uint64_t base = alphabet.size();
     uint64_t value = 0;
     for (char c : text) {
-        const int digit = base62Value(c);
-        if (digit < 0)
+        // The system's own alphabet by arithmetic, any other by search; "not found" (and
+        // -1) become a digit past the base.
+        const size_t digit = alphabet.data() == kBase62Digits.data() ? static_cast<size_t>(base62Value(c))
+                                                                     : alphabet.find(c);
+        if (digit >= base)
             return std::nullopt;
-        value = value * 62 + static_cast<uint64_t>(digit);
+        value = value * base + digit;
     }
     return value;
+}
+
+} // namespace
+
+std::optional<uint64_t> parseBase62(std::string_view text)
+{
+    return decodeDigits(text, kBase62Digits);
+}
+
+uint64_t decodeBase62(std::string_view text, std::string_view alphabet)
+{
+    if (text.empty())
+        return 0;
+    const auto value = decodeDigits(text, alphabet);
+    if (!value) {
+        OSTREL_LOG_WARNING("[decodeBase62] character outside the alphabet in \"%.*s\"",
+            static_cast<int>(std::min<size_t>(text.size(), 64)), text.data());
+        return 0;
+    }
+    return *value;
 }
 
 Identifier128 parseIdentifier128(std::string_view text)

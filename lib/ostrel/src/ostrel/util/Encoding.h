@@ -39,6 +39,10 @@ bool fromHex(std::string_view text, std::vector<uint8_t>& out);
 // Base-62 digits of kBase62Digits, most significant first (wrapping modulo 2^64).
 // Empty text or a character outside the alphabet gives no value.
 std::optional<uint64_t> parseBase62(std::string_view text);
+// Digits of `alphabet` (its length is the base), most significant first, wrapping modulo
+// 2^64: with kBase62Digits "10" is 62 and "z" is 61. An empty text gives 0; a character
+// outside the alphabet is logged and gives 0.
+uint64_t decodeBase62(std::string_view text, std::string_view alphabet = kBase62Digits);
 
 struct Identifier128 {
     uint64_t high = 0;
@@ -50,5 +54,10 @@ struct Identifier128 {
 // No "-": nil. One "-": base-62 high and low halves. More: a dashed hexadecimal UUID
 // (8-4-4-4-12). Anything unreadable gives nil.
 Identifier128 parseIdentifier128(std::string_view text);
+// The same parse under the name the backend code uses.
+inline Identifier128 parseUuid(std::string_view text)
+{
+    return parseIdentifier128(text);
+}
 
 } // namespace ostrel

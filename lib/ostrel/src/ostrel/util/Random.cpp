@@ -1,5 +1,6 @@
 #include "ostrel/util/Random.h"
 
+#include <cassert>
 #include <cstdio> // snprintf
 
 namespace ostrel {
@@ -47,6 +48,16 @@ std::string generateUuid()
         static_cast<unsigned>((a >> 16) & 0xffff), static_cast<unsigned>(a & 0xffff),
         static_cast<unsigned>(b >> 48), static_cast<unsigned long long>(b & 0xffffffffffffULL));
     return text;
+}
+
+uint32_t SeededRandom::nextInRange(uint32_t min, uint32_t max)
+{
+    if (max < min || (min == 0 && max == UINT32_MAX)) {
+        assert(!"SeededRandom::nextInRange: empty or whole 32-bit range");
+        return min;
+    }
+    state = static_cast<uint32_t>((uint64_t(state) * 48271u) % 2147483647u);
+    return min + state % (max - min + 1);
 }
 
 } // namespace ostrel

@@ -2,6 +2,7 @@
 // bootstrap signing client, libcurl) against the stand-in's packet endpoint on loopback:
 // what arrives, and that no command is lost or applied twice whatever the transport
 // does to an answer.
+#include "../ostrel/net/TestRequestSetup.h"
 #include "app/BVValidateHttpClient.h"
 #include "http/LoopbackHttpServer.h"
 #include "packets/PacketBackend.h"
@@ -48,26 +49,12 @@ std::string hmacHex(const std::string& key, const std::string& bytes)
 
 ostrel::RequestSetupSettings setupSettings(float timeout)
 {
-    ostrel::RequestSetupSettings settings;
-    settings.backendDomainSuffix = ".localhost";
+    ostrel::RequestSetupSettings settings = brimvale::test::fixedRequestSetup(".localhost");
     // The deployment's request time-out for this test run (0 keeps the 60 s default).
     settings.extraSetup = [timeout](ostrel::HttpRequest& request) {
         if (request.getTimeout() == 0)
             request.setTimeout(timeout);
     };
-    settings.platform = [] { return "windows"; };
-    settings.platformStore = [] { return "desktop"; };
-    settings.language = [] { return "en"; };
-    settings.os = [] { return "Linux"; };
-    settings.bundleVersion = [] { return "4.2.0"; };
-    settings.textureVersion = [] { return "hd"; };
-    settings.shortClientVersion = [] { return "4.2"; };
-    settings.countryCode = [] { return "DE"; };
-    settings.deviceModel = [] { return "pc"; };
-    settings.deviceUid = [] { return "uid-1"; };
-    settings.advertisingId = [] { return ""; };
-    settings.advertisingIdEnabled = [] { return false; };
-    settings.vendorId = [] { return "vendor-1"; };
     return settings;
 }
 

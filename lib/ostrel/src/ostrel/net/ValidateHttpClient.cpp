@@ -96,6 +96,7 @@ Petition ValidateHttpClient::request(const HttpRequest& request, Callback callba
     if (isShutdown())
         return makeShutdownPetition();
     const HttpRequest signedRequest = signRequest(request);
+    petitions.purgeFinished(); // a long-lived client forgets the requests that ended
     Petition own = petitions.create();
     Petition inner = client->request(signedRequest,
         [this, callback = std::move(callback)](const HttpResponse& response, Petition& innerPetition) {
@@ -114,6 +115,7 @@ Petition ValidateHttpClient::request(const HttpRequest& request, ProgressCallbac
     if (isShutdown())
         return makeShutdownPetition();
     const HttpRequest signedRequest = signRequest(request);
+    petitions.purgeFinished(); // a long-lived client forgets the requests that ended
     Petition own = petitions.create();
     // The body so far, for the check on the finished notice. Notices of one transfer
     // arrive one after another on the wrapped client's thread.

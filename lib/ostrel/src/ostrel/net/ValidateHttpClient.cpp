@@ -93,7 +93,7 @@ void ValidateHttpClient::fail(HttpResponse& response, const char* message) const
 
 Petition ValidateHttpClient::request(const HttpRequest& request, Callback callback)
 {
-    if (isShutdown())
+    if (isShutdown() || !client)
         return makeShutdownPetition();
     const HttpRequest signedRequest = signRequest(request);
     petitions.purgeFinished(); // a long-lived client forgets the requests that ended
@@ -112,7 +112,7 @@ Petition ValidateHttpClient::request(const HttpRequest& request, Callback callba
 
 Petition ValidateHttpClient::request(const HttpRequest& request, ProgressCallback callback)
 {
-    if (isShutdown())
+    if (isShutdown() || !client)
         return makeShutdownPetition();
     const HttpRequest signedRequest = signRequest(request);
     petitions.purgeFinished(); // a long-lived client forgets the requests that ended
@@ -126,6 +126,12 @@ Petition ValidateHttpClient::request(const HttpRequest& request, ProgressCallbac
         const size_t chunkStart = accumulated->size();
         const size_t chunkSize = chunk.getSize();
         accumulated->append(reinterpret_cast<const char*>(chunk.getBytes()), chunkSize);
+        if (!bodySignatureInBody && !notice.finished) {
+            // Nothing to change: hand the chunk on without copying it.
+            if (callback.function && !innerPetition.isCancelled())
+                callback.function(notice, innerPetition);
+            return;
+        }
 
         HttpResponseProgress forwarded = notice;
         if (bodySignatureInBody) {
@@ -159,7 +165,7 @@ Petition ValidateHttpClient::request(const HttpRequest& request, ProgressCallbac
 
 void ValidateHttpClient::requestSync(const HttpRequest& request, HttpResponse& out)
 {
-    if (isShutdown())
+    if (isShutdown() || !client)
         return;
     client->requestSync(signRequest(request), out);
     const Data body = out.getBody();

@@ -83,6 +83,11 @@ TEST(ValidateClient, SignVerifyTable)
         EXPECT_FALSE(signedRequest.hasHeader("x-cv-sign"));
     }
 
+    EXPECT_TRUE(
+        ValidateHttpClient::looksLikeSignature(upper(mac("abc")).substr(0, 32) + mac("abc").substr(32)));
+    EXPECT_FALSE(ValidateHttpClient::looksLikeSignature(mac("abc").substr(1)));
+    EXPECT_FALSE(ValidateHttpClient::looksLikeSignature(mac("abc") + "0"));
+
     // Body signing covers the incoming body, before "data" was rewritten.
     {
         auto bodyClient = makeClient(std::make_shared<FakeHttpClient>());

@@ -27,6 +27,11 @@ std::string ValidateHttpClient::computeSignature(const void* bytes, size_t lengt
     return toHex(mac, kDigestLength);
 }
 
+bool ValidateHttpClient::looksLikeSignature(std::string_view candidate)
+{
+    return ostrel::looksLikeSignature(candidate, kSignatureLength);
+}
+
 HttpRequest ValidateHttpClient::signRequest(const HttpRequest& request) const
 {
     HttpRequest copy = request;

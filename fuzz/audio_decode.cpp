@@ -1,8 +1,9 @@
-// Feeds arbitrary bytes to the sound decoders (Ogg Vorbis and MP3) through a file, the
+// Feeds arbitrary bytes to the sound decoders (Ogg Vorbis, MP3 and WAV) through a file, the
 // way the audio cache reads them: open, read every frame, seek and read again. None may
 // crash, leak or read out of bounds, whatever the input.
 #include "kiln/audio/AudioDecoderMp3.h"
 #include "kiln/audio/AudioDecoderOgg.h"
+#include "kiln/audio/AudioDecoderWav.h"
 
 #include <unistd.h>
 
@@ -75,5 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     decodeAs(data, size, ".ogg", ogg);
     kiln::experimental::AudioDecoderMp3 mp3;
     decodeAs(data, size, ".mp3", mp3);
+    kiln::experimental::AudioDecoderWav wav;
+    decodeAs(data, size, ".wav", wav);
     return 0;
 }

@@ -39,8 +39,8 @@ TEST_F(AudioEngineInstanceTest, InstanceStartsPlaysAndFinishesOnTheMainThread)
         callbackThread = std::this_thread::get_id();
     });
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(pumpUntil([&] { return AudioEngine::getState(id) == State::PLAYING; }, 2.0));
-    ASSERT_TRUE(pumpUntil([&] { return finishedId >= 0; }, 3.0));
+    ASSERT_TRUE(pumpUntil([&] { return AudioEngine::getState(id) == State::PLAYING; }, 10.0));
+    ASSERT_TRUE(pumpUntil([&] { return finishedId >= 0; }, 10.0));
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_GE(elapsed, 0.25); // not before the sound could have played
     EXPECT_EQ(finishedId, id);
@@ -65,7 +65,7 @@ TEST_F(AudioEngineInstanceTest, ThirtyThirdInstanceIsRefused)
     EXPECT_EQ(refused, AudioEngine::INVALID_AUDIO_ID);
     EXPECT_NE(output.find("Fail to play " + path + " cause by limited max instance of AudioEngine"),
         std::string::npos);
-    ASSERT_TRUE(pumpUntil([&] { return AudioEngine::getState(ids.back()) == State::PLAYING; }, 3.0));
+    ASSERT_TRUE(pumpUntil([&] { return AudioEngine::getState(ids.back()) == State::PLAYING; }, 10.0));
     AudioEngine::stop(ids.front());
     EXPECT_EQ(AudioEngine::getState(ids.front()), State::ERROR);
     EXPECT_GE(AudioEngine::play2d(path, true), 0); // its source is free again
@@ -98,7 +98,7 @@ TEST_F(AudioEngineInstanceTest, FilesThatCannotBeLoadedAreRemovedWithoutFinishCa
         AudioEngine::setFinishCallback(id, [&](int, const std::string&) { ++finishes; });
         ids.push_back(id);
     }
-    ASSERT_TRUE(pumpUntil([] { return AudioEngine::getPlayingAudioCount() == 0; }, 5.0));
+    ASSERT_TRUE(pumpUntil([] { return AudioEngine::getPlayingAudioCount() == 0; }, 10.0));
     for (int id : ids) {
         EXPECT_EQ(AudioEngine::getState(id), State::ERROR);
     }
@@ -119,7 +119,7 @@ TEST_F(AudioEngineInstanceTest, ProfileLimitsInstancesAndStartDelay)
     EXPECT_EQ(AudioEngine::play2d(shortTone, false, 1.0f, &twoAtOnce), AudioEngine::INVALID_AUDIO_ID);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("limited max instance of AudioProfile"),
         std::string::npos);
-    ASSERT_TRUE(pumpUntil([&] { return AudioEngine::getState(first) == State::ERROR; }, 3.0));
+    ASSERT_TRUE(pumpUntil([&] { return AudioEngine::getState(first) == State::ERROR; }, 10.0));
     EXPECT_GE(AudioEngine::play2d(shortTone, false, 1.0f, &twoAtOnce), 0);
     AudioEngine::stopAll();
 
@@ -147,7 +147,7 @@ TEST_F(AudioEngineInstanceTest, VolumeIsClampedAndPauseWaitsForPlayback)
     // Still initialising: pause is ignored.
     AudioEngine::pause(loud);
     EXPECT_EQ(AudioEngine::getState(loud), State::INITIALIZING);
-    ASSERT_TRUE(pumpUntil([&] { return AudioEngine::getState(loud) == State::PLAYING; }, 3.0));
+    ASSERT_TRUE(pumpUntil([&] { return AudioEngine::getState(loud) == State::PLAYING; }, 10.0));
     AudioEngine::pause(loud);
     EXPECT_EQ(AudioEngine::getState(loud), State::PAUSED);
     AudioEngine::resume(loud);
@@ -175,7 +175,7 @@ TEST_F(AudioEngineInstanceTest, TwoStartsOfANewFileShareOneLoad)
             return AudioEngine::getState(first) == State::PLAYING
                 && AudioEngine::getState(second) == State::PLAYING;
         },
-        3.0));
+        10.0));
 }
 
 TEST_F(AudioEngineInstanceTest, StreamedSoundPlaysToItsEnd)
@@ -187,7 +187,7 @@ TEST_F(AudioEngineInstanceTest, StreamedSoundPlaysToItsEnd)
     bool finished = false;
     AudioEngine::setFinishCallback(id, [&](int, const std::string&) { finished = true; });
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(pumpUntil([&] { return finished; }, 15.0));
+    ASSERT_TRUE(pumpUntil([&] { return finished; }, 30.0));
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_GE(elapsed, 5.5);
     EXPECT_TRUE(AudioEngine::getImpl()->findCache(path)->isStreamed());

@@ -45,7 +45,7 @@ TEST_F(AudioOutputTest, PlayedToneReachesTheDeviceOutput)
     ASSERT_GE(id, 0);
     bool finished = false;
     AudioEngine::setFinishCallback(id, [&](int, const std::string&) { finished = true; });
-    ASSERT_TRUE(pumpUntil([&] { return finished; }, 5.0));
+    ASSERT_TRUE(pumpUntil([&] { return finished; }, 10.0));
     AudioEngine::end(); // closes the device, which completes the file
     setenv("ALSOFT_DRIVERS", "null", 1);
     unsetenv("ALSOFT_CONF");

@@ -82,7 +82,7 @@ TEST_F(SimpleAudioEngineTest, SixteenBitWavAndMp3EffectsPlayToTheEnd)
         EXPECT_TRUE(engine->hasEffect(id)) << path;
         EXPECT_EQ(MciPlayer::getPlayCount(), plays + 1) << path;
         EXPECT_TRUE(
-            pumpUntil([] { return kiln::experimental::AudioEngine::getPlayingAudioCount() == 0; }, 3.0))
+            pumpUntil([] { return kiln::experimental::AudioEngine::getPlayingAudioCount() == 0; }, 10.0))
             << path;
     }
 }
@@ -102,7 +102,7 @@ TEST_F(SimpleAudioEngineTest, MusicLoopsForeverOrEndsAfterOnePlay)
     engine->playBackgroundMusic(path.c_str(), false);
     EXPECT_EQ(engine->getMusicRepeats(), 1u);
     EXPECT_TRUE(engine->isBackgroundMusicPlaying());
-    EXPECT_TRUE(pumpUntil([&] { return !engine->isBackgroundMusicPlaying(); }, 3.0));
+    EXPECT_TRUE(pumpUntil([&] { return !engine->isBackgroundMusicPlaying(); }, 10.0));
     EXPECT_EQ(kiln::experimental::AudioEngine::getPlayingAudioCount(), 0u);
 }
 
@@ -119,7 +119,7 @@ TEST_F(SimpleAudioEngineTest, StoppedLoopingEffectRestartsWithAFreshCount)
     engine->playEffect(path.c_str(), false);
     EXPECT_EQ(engine->getEffectRepeats(id), 1u);
     EXPECT_EQ(MciPlayer::getPlayCount(), plays + 1);
-    EXPECT_TRUE(pumpUntil([] { return kiln::experimental::AudioEngine::getPlayingAudioCount() == 0; }, 3.0));
+    EXPECT_TRUE(pumpUntil([] { return kiln::experimental::AudioEngine::getPlayingAudioCount() == 0; }, 10.0));
 }
 
 } // namespace

@@ -25,6 +25,8 @@ TEST_F(AudioEngineInstanceTest, InstanceStartsPlaysAndFinishesOnTheMainThread)
 {
     std::string path = makeToneOgg({ 0.3, 44100, 2, 440 });
     ASSERT_FALSE(path.empty());
+    // Taken before the start: the sound may begin on a worker before play2d returns.
+    const auto started = std::chrono::steady_clock::now();
     int id = AudioEngine::play2d(path);
     ASSERT_GE(id, 0);
     EXPECT_EQ(AudioEngine::getState(id), State::INITIALIZING);
@@ -38,7 +40,6 @@ TEST_F(AudioEngineInstanceTest, InstanceStartsPlaysAndFinishesOnTheMainThread)
         finishedPath = file;
         callbackThread = std::this_thread::get_id();
     });
-    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(pumpUntil([&] { return AudioEngine::getState(id) == State::PLAYING; }, 10.0));
     ASSERT_TRUE(pumpUntil([&] { return finishedId >= 0; }, 10.0));
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -182,11 +183,11 @@ TEST_F(AudioEngineInstanceTest, StreamedSoundPlaysToItsEnd)
 {
     std::string path = makeToneOgg({ 6.0, 44100, 2, 440 });
     ASSERT_FALSE(path.empty());
+    const auto started = std::chrono::steady_clock::now();
     int id = AudioEngine::play2d(path);
     ASSERT_GE(id, 0);
     bool finished = false;
     AudioEngine::setFinishCallback(id, [&](int, const std::string&) { finished = true; });
-    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(pumpUntil([&] { return finished; }, 30.0));
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_GE(elapsed, 5.5);

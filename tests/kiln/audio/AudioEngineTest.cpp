@@ -179,9 +179,12 @@ TEST_F(AudioEngineInstanceTest, TwoStartsOfANewFileShareOneLoad)
         10.0));
 }
 
+// 3 s of 96 kHz stereo is above the 1 MiB of PCM that is decoded whole: it streams.
+const ToneSpec kStreamedTone { 3.0, 96000, 2, 440 };
+
 TEST_F(AudioEngineInstanceTest, StreamedSoundPlaysToItsEnd)
 {
-    std::string path = makeToneOgg({ 6.0, 44100, 2, 440 });
+    std::string path = makeToneOgg(kStreamedTone);
     ASSERT_FALSE(path.empty());
     const auto started = std::chrono::steady_clock::now();
     int id = AudioEngine::play2d(path);
@@ -190,13 +193,30 @@ TEST_F(AudioEngineInstanceTest, StreamedSoundPlaysToItsEnd)
     AudioEngine::setFinishCallback(id, [&](int, const std::string&) { finished = true; });
     ASSERT_TRUE(pumpUntil([&] { return finished; }, 30.0));
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_GE(elapsed, 5.5);
+    EXPECT_GE(elapsed, 2.9);
     EXPECT_TRUE(AudioEngine::getImpl()->findCache(path)->isStreamed());
+}
+
+TEST_F(AudioEngineInstanceTest, LoopingStreamStartsAgainAtItsEnd)
+{
+    std::string path = makeToneOgg(kStreamedTone);
+    ASSERT_FALSE(path.empty());
+    int id = AudioEngine::play2d(path, true);
+    ASSERT_GE(id, 0);
+    bool finished = false;
+    AudioEngine::setFinishCallback(id, [&](int, const std::string&) { finished = true; });
+    ASSERT_TRUE(pumpUntil([&] { return AudioEngine::getState(id) == State::PLAYING; }, 10.0));
+    pumpFor(3.6);
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(AudioEngine::getState(id), State::PLAYING);
+    AudioEngine::stop(id);
+    EXPECT_FALSE(finished); // a stopped sound reports no finish
+    EXPECT_EQ(AudioEngine::getImpl()->getPlayerCount(), 0u);
 }
 
 TEST_F(AudioEngineInstanceTest, EndingTheEngineWhileSoundsLoadAndStreamLeavesNothingRunning)
 {
-    std::string streamed = makeToneOgg({ 6.0, 44100, 2, 440 });
+    std::string streamed = makeToneOgg(kStreamedTone);
     std::string small = makeToneOgg({ 0.3, 22050, 1, 440 });
     ASSERT_FALSE(streamed.empty());
     ASSERT_GE(AudioEngine::play2d(streamed, true), 0);

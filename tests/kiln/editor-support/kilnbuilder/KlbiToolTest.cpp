@@ -223,6 +223,15 @@ TEST_F(KlbiTool, JsonOfTheWrongShapeNamesItsPathAndExitsNonZero)
         EXPECT_NE(error.find(c.error), std::string::npos) << c.json << "\n" << error;
     }
 
+    // Nesting deeper than the tool takes is refused, not recursed into.
+    std::string deep = R"({"class": "KLNode"})";
+    for (int i = 0; i < 600; ++i)
+        deep = R"({"children": [)" + deep + "]}";
+    KlbiDocument deepDoc;
+    std::string deepError;
+    EXPECT_FALSE(KlbiJson::parse(R"({"root": )" + deep + "}", deepDoc, &deepError));
+    EXPECT_NE(deepError.find("nested deeper than 512 levels"), std::string::npos) << deepError.substr(0, 200);
+
     // The command names the file and the path and fails without writing.
     auto json = dir.path() / "shape.json";
     brimvale::test::writeFile(json, R"({"root": {"children": {}}})");

@@ -537,7 +537,7 @@ public:
     std::string where = "$";
 
 private:
-    static constexpr int kMaxDepth = 4096;
+    static constexpr int kMaxDepth = 512; // the reader refuses more than 256 levels anyway
     int _depth = 0;
 
 public:

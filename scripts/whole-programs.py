@@ -44,7 +44,7 @@ def run(program, args, workdir, seed, timeout):
     start = time.monotonic()
     try:
         result = subprocess.run(command, cwd=workdir, capture_output=True, text=True,
-                                timeout=timeout, stdin=subprocess.DEVNULL)
+                                errors="replace", timeout=timeout, stdin=subprocess.DEVNULL)
         status = "ok" if result.returncode == 0 else f"failed (exit {result.returncode})"
         output = result.stdout + result.stderr
     except subprocess.TimeoutExpired as e:

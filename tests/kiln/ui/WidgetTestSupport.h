@@ -5,7 +5,6 @@
 
 #include "kiln/2d/SpriteSheetTestSupport.h"
 #include "kiln/extensions/GlDirectorFixture.h"
-#include "kiln/base/Configuration.h"
 #include "kiln/platform/FileUtils.h"
 #include "support/TempDir.h"
 
@@ -19,8 +18,6 @@ protected:
     void SetUp() override
     {
         GlDirectorFixture::SetUp();
-        // Texture sizes are checked against the GPU's limits (as the sprite-sheet tests do).
-        Configuration::getInstance()->gatherGPUInfo();
         FileUtils::getInstance()->addSearchPath(dir.path().string(), true);
     }
 

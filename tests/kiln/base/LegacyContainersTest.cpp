@@ -99,6 +99,10 @@ TEST_F(LegacyContainersTest, DictionaryRetainsReplacesAndKeepsInsertionOrder)
 
     std::vector<std::string> keys = dictionary->allKeys();
     EXPECT_EQ(keys, (std::vector<std::string> { "a", "b", "p" }));
+    // Even the unchecked insertion never gives a key a second entry.
+    dictionary->setObjectUnSafe(__String::create("again"), "b");
+    EXPECT_EQ(dictionary->count(), 3u);
+    EXPECT_EQ(static_cast<__String*>(dictionary->objectForKey("b"))->getString(), "again");
 
     dictionary->retain();
     drainPool();

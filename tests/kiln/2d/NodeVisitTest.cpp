@@ -29,7 +29,10 @@ public:
         lastFlags = flags;
         lastTransform = transform;
     }
+    using Node::draw;
+    void updateColor() override { ++colorUpdates; }
     uint32_t lastFlags = 0;
+    int colorUpdates = 0;
     Mat4 lastTransform;
 
 private:
@@ -126,6 +129,37 @@ TEST_F(NodeVisitTest, CascadingOpacityMultipliesAndTruncates)
     EXPECT_EQ(child->getDisplayedOpacity(), 64);
     parent->setCascadeOpacityEnabled(false);
     EXPECT_EQ(child->getDisplayedOpacity(), 128);
+}
+
+TEST_F(NodeVisitTest, ColourCascadesMultiplyAndTheCurrentColourChangesNothing)
+{
+    DrawLog* parent = DrawLog::create(&log, "parent");
+    DrawLog* child = DrawLog::create(&log, "child");
+    parent->addChild(child);
+    parent->setCascadeColorEnabled(true);
+    parent->setColor(Color3B(255, 128, 0));
+    EXPECT_EQ(child->getDisplayedColor(), Color3B(255, 128, 0));
+    child->setColor(Color3B(128, 128, 255));
+    EXPECT_EQ(child->getDisplayedColor(), Color3B(128, 64, 0)); // truncated products
+
+    // Setting the colour a node already has touches nothing, not even updateColor.
+    const int parentUpdates = parent->colorUpdates;
+    const int childUpdates = child->colorUpdates;
+    parent->setColor(Color3B(255, 128, 0));
+    child->setColor(Color3B(128, 128, 255));
+    EXPECT_EQ(parent->colorUpdates, parentUpdates);
+    EXPECT_EQ(child->colorUpdates, childUpdates);
+
+    parent->setCascadeColorEnabled(false);
+    EXPECT_EQ(child->getDisplayedColor(), Color3B(128, 128, 255));
+}
+
+TEST_F(NodeVisitTest, DrawWithoutArgumentsPassesFlagOne)
+{
+    DrawLog* node = DrawLog::create(&log, "node");
+    node->draw();
+    ASSERT_EQ(log, std::vector<std::string> { "node" });
+    EXPECT_EQ(node->lastFlags, 1u);
 }
 
 } // namespace

@@ -163,6 +163,10 @@ TEST_F(SpriteFrameCacheTest, UnknownNamesFallBackToTheDefaultFrameOnceItIsLoaded
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(fallback->getRectInPixels(), Rect(2, 2, 64, 64));
     EXPECT_EQ(fallback->getTexture(), textures()->getTextureForKey("default.png"));
+    // The frame lies inside the built-in picture: no clamped edge texels are shown.
+    const Texture2D* picture = fallback->getTexture();
+    EXPECT_GE(picture->getPixelsWide(), 2 + 64);
+    EXPECT_GE(picture->getPixelsHigh(), 2 + 64);
     EXPECT_EQ(frames()->getSpriteFrameByName("missing.png"), fallback);
     EXPECT_FALSE(frames()->hasSpriteFrame("missing.png"));
 

@@ -166,4 +166,20 @@ TEST_F(KLTouchableTest, AllAtOnceNodeReceivesEveryTouch)
     EXPECT_TRUE(node->getTouchListener()->getClaimedTouches().empty());
 }
 
+TEST_F(KLTouchableTest, PlainNodesComeFromCreate)
+{
+    KLTouchable* one = KLTouchable::create();
+    KLTouchableAllAtOnce* all = KLTouchableAllAtOnce::create();
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(one->getReferenceCount(), 1u); // owned by the autorelease pool only
+    EXPECT_EQ(all->getReferenceCount(), 1u);
+    scene()->addChild(one);
+    scene()->addChild(all);
+    one->registerTouchListener();
+    all->registerTouchListener();
+    EXPECT_NE(one->getTouchListener(), nullptr);
+    EXPECT_NE(all->getTouchListener(), nullptr);
+}
+
 } // namespace

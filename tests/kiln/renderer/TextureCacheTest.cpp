@@ -13,6 +13,8 @@
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <png.h>
 
 #include <chrono>
@@ -122,7 +124,7 @@ TEST_F(TextureCacheTest, MissingFilesFallBackToTheDefaultTextureOnceAdded)
     Texture2D* fallback = cache->getTextureForKey(TextureCache::kDefaultTextureKey);
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(TextureCache::getDefaultTextureName(), fallback->getName());
-    EXPECT_EQ(fallback->getPixelsWide(), 32);
+    EXPECT_EQ(fallback->getPixelsWide(), 128);
     EXPECT_EQ(cache->addImage("missing.png"), fallback);
     EXPECT_EQ(cache->getTextureForKey("missing.png"), nullptr);
 
@@ -288,6 +290,19 @@ TEST_F(TextureCacheTest, DestroyingWithRequestsInFlightJoinsAndFrees)
     cache = nullptr;
     EXPECT_FALSE(scheduler->isScheduled(KL_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), released));
     scheduler->update(1.0f / 60);
+}
+
+TEST(DefaultTexture, CommittedFileIsTheGeneratorsOutput)
+{
+    const char* source = std::getenv("BRIMVALE_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    brimvale::test::TempDir dir;
+    const std::string generated = dir.file("DefaultTexture.cpp");
+    const std::string command
+        = std::string("python3 ") + source + "/scripts/make-default-texture.py --output " + generated;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(brimvale::test::readFile(generated),
+        brimvale::test::readFile(std::string(source) + "/lib/kiln/src/kiln/renderer/DefaultTexture.cpp"));
 }
 
 } // namespace

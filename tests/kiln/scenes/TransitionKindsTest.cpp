@@ -13,8 +13,12 @@
 #include "kiln/extensions/KLTransitionFadeOver.h"
 #include "kiln/extensions/KLTransitionWithMask.h"
 #include "kiln/input/InputTestSupport.h"
+#include "kiln/platform/TestImages.h"
 #include "kiln/renderer/GLProgramCache.h"
 #include "kiln/renderer/SceneTestSupport.h"
+#include "support/TempDir.h"
+
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -343,6 +347,44 @@ TEST_F(TransitionKindsTest, MaskWithoutItsFileDarkensAndFinishesAfterItsDuration
         tick();
     EXPECT_FLOAT_EQ(mask->getInterpolator(), 1.0f);
     EXPECT_GT(runUntil(green, 3), 0);
+}
+
+// A real mask picture: opaque in its middle half, transparent around it. Half way, the
+// mask is sampled from unit 1 at scale 2.5 around the centre: the outgoing picture (at
+// half brightness) shows in the middle, the incoming scene where the mask is clear.
+TEST_F(TransitionKindsTest, MaskPictureCutsTheOutgoingSceneAtItsHalfWayScale)
+{
+    brimvale::test::TempDir dir;
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const bool inside = x >= 16 && x < 48 && y >= 16 && y < 48;
+            pixels.insert(pixels.end(), { 255, 255, 255, static_cast<uint8_t>(inside ? 255 : 0) });
+        }
+    }
+    const std::string maskPath = dir.file("mask.png");
+    brimvale::test::writeFile(maskPath, kiln_test::encodePng(64, 64, PNG_COLOR_TYPE_RGBA, pixels));
+
+    KLTransitionWithMask* mask = nullptr;
+    startTransition([&](Scene* in) {
+        registerFrameworkPrograms();
+        mask = KLTransitionWithMask::create(1.0f, in);
+        mask->setMaskFile(maskPath);
+        return mask;
+    });
+    tick();
+    ASSERT_NE(mask->getMaskTexture(), nullptr);
+    for (int i = 0; i < 30; ++i)
+        tick();
+    ASSERT_NEAR(mask->getInterpolator(), 0.5f, 1e-3f);
+    // Centre: mask coordinate 0.5, inside the opaque square.
+    EXPECT_NEAR(pixel(160, 120)[0], 128, 3);
+    EXPECT_EQ(pixel(160, 120)[1], 0);
+    // 48 pixels right of the centre: texture x 0.65, mask x 0.875, outside the square.
+    EXPECT_EQ(pixel(208, 120), (std::array<int, 4> { 0, 255, 0, 255 }));
+    // 20 pixels right (mask x 0.656): still inside.
+    EXPECT_NEAR(pixel(180, 120)[0], 128, 3);
+    EXPECT_GT(runUntil(green, 40), 0);
 }
 
 TEST_F(TransitionKindsTest, FadeOverSharesOneRenderTextureAboveEverything)

@@ -168,6 +168,72 @@ TEST_F(KlbReader, ReferenceAreas)
     EXPECT_EQ(parentNode->getContentSize(), Size(0, 0));
 }
 
+TEST_F(KlbReader, ReferenceAreaTransform)
+{
+    auto apply = [](const Mat4& m, Vec2 p) {
+        Vec3 out;
+        m.transformPoint(Vec3(p.x, p.y, 0), &out);
+        return Vec2(out.x, out.y);
+    };
+    Director::getInstance()->setSafeAreaRect(Rect(40, 30, 300, 80));
+    // A parent moved by (100, 50) and scaled by 2: its world-to-node transform is the base.
+    auto* parent = Node::create();
+    parent->setAnchorPoint(Vec2::ZERO);
+    parent->setPosition(100, 50);
+    parent->setScale(2);
+    struct Case {
+        int area;
+        Node* parent;
+        Vec2 expected;
+    };
+    const Case cases[] = {
+        { 0, parent, Vec2(10, 10) }, // the identity even under a transformed parent
+        { 1, nullptr, Vec2(50, 40) },
+        { 2, nullptr, Vec2(50, 10) },
+        { 3, nullptr, Vec2(10, 40) },
+        { 4, nullptr, Vec2(10, 10) },
+        { 1, parent, Vec2((10 + 40 - 100) / 2.f, (10 + 30 - 50) / 2.f) },
+        { 2, parent, Vec2((10 + 40 - 100) / 2.f, 10) }, // y translation and scale dropped
+        { 3, parent, Vec2(10, (10 + 30 - 50) / 2.f) }, // x translation and scale dropped
+        { 4, parent, Vec2((10 - 100) / 2.f, (10 - 50) / 2.f) },
+    };
+    for (const Case& c : cases) {
+        const Vec2 got
+            = apply(NodeLoader::getReferenceAreaTransform(c.area, c.parent, nullptr), Vec2(10, 10));
+        EXPECT_NEAR(got.x, c.expected.x, 1e-4) << c.area << (c.parent ? " under the parent" : "");
+        EXPECT_NEAR(got.y, c.expected.y, 1e-4) << c.area << (c.parent ? " under the parent" : "");
+    }
+}
+
+TEST_F(KlbReader, SafeYAndVisiblePositionsUnderATranslatedAndScaledParent)
+{
+    // The reader's accumulated transform, not a parent in the scene, is the base: the
+    // root is moved by (100, 50) and scaled by 2, its children ask for the "visible" and
+    // "safeY" areas.
+    Director::getInstance()->setSafeAreaRect(Rect(40, 30, 300, 80));
+    KlbiDocument doc;
+    doc.root = node(1);
+    doc.root.properties.push_back(KlbiBuilder::position("position", 100, 50));
+    doc.root.properties.push_back(
+        KlbiBuilder::raw(4, "scale", { KlbiField::f(2), KlbiField::f(2), KlbiField::u(0) }));
+    doc.root.properties.push_back(KlbiBuilder::raw(2, "anchorPoint", { KlbiField::f(0), KlbiField::f(0) }));
+    KlbiNode visible = node(2);
+    visible.properties.push_back(KlbiBuilder::position("position", 10, 20));
+    visible.properties.push_back(KlbiBuilder::string("positionContainer", "visible"));
+    KlbiNode safeY = node(3);
+    safeY.properties.push_back(KlbiBuilder::position("position", 10, 20));
+    safeY.properties.push_back(KlbiBuilder::string("positionContainer", "safeY"));
+    doc.root.children = { visible, safeY };
+    writeLayout("Scaled.klbi", doc);
+
+    Node* root = read("Scaled");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->getPosition(), Vec2(100, 50));
+    ASSERT_EQ(root->getScaleX(), 2.0f);
+    EXPECT_EQ(root->getChildren().at(0)->getPosition(), Vec2((10 - 100) / 2.f, (20 - 50) / 2.f));
+    EXPECT_EQ(root->getChildren().at(1)->getPosition(), Vec2(10, (20 + 30 - 50) / 2.f));
+}
+
 TEST_F(KlbReader, BindingOrder)
 {
     // root (plain) > A (recording node, owner member "a", custom "textSize") > B (plain,

@@ -6,6 +6,17 @@
 
 namespace kiln {
 
+KLTouchable* KLTouchable::create()
+{
+    auto* node = new KLTouchable();
+    if (!node->init()) {
+        node->release();
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
 KLTouchable::KLTouchable()
 {
     registerTouchListener();

@@ -16,6 +16,9 @@ class Touch;
 // not running. Main thread only.
 class KLTouchable : public Node {
 public:
+    // A plain node of this kind (allocated, initialised, autoreleased); null on failure.
+    static KLTouchable* create();
+
     // Handlers called through the listener; cancel handlers may get a null event.
     virtual bool onTouchBegan(Touch* touch, Event* event);
     virtual void onTouchMoved(Touch* touch, Event* event);

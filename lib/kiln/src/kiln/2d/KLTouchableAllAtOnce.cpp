@@ -6,6 +6,17 @@
 
 namespace kiln {
 
+KLTouchableAllAtOnce* KLTouchableAllAtOnce::create()
+{
+    auto* node = new KLTouchableAllAtOnce();
+    if (!node->init()) {
+        node->release();
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
 KLTouchableAllAtOnce::KLTouchableAllAtOnce()
 {
     registerTouchListener();

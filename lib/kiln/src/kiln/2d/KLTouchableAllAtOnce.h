@@ -16,6 +16,9 @@ class Touch;
 // Main thread only.
 class KLTouchableAllAtOnce : public Node {
 public:
+    // A plain node of this kind (allocated, initialised, autoreleased); null on failure.
+    static KLTouchableAllAtOnce* create();
+
     // Cancel handlers may get a null event.
     virtual void onTouchesBegan(const std::vector<Touch*>& touches, Event* event);
     virtual void onTouchesMoved(const std::vector<Touch*>& touches, Event* event);

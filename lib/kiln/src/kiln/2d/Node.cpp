@@ -693,7 +693,7 @@ void Node::draw(Renderer*, const Mat4&, uint32_t) { }
 
 void Node::draw()
 {
-    draw(_director->getRenderer(), _modelViewTransform, 0);
+    draw(_director->getRenderer(), _modelViewTransform, 1);
 }
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
@@ -1220,6 +1220,9 @@ void Node::disableCascadeOpacity()
 
 void Node::setColor(const Color3B& color)
 {
+    if (color == _realColor) {
+        return;
+    }
     _displayedColor = _realColor = color;
     updateCascadeColor();
 }

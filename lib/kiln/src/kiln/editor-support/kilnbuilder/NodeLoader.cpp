@@ -83,46 +83,6 @@ Size absoluteSize(int type, float w, float h, const Size& c)
     }
 }
 
-Mat4 areaTransform(int area, Node* parent, KLBReader* reader)
-{
-    if (area == 0) {
-        return Mat4::IDENTITY;
-    }
-    Mat4 m;
-    if (reader != nullptr) {
-        m = reader->getParentTransform();
-        Mat4 inverse = m;
-        if (inverse.inverse()) {
-            m = inverse;
-        }
-    } else if (parent != nullptr) {
-        m = parent->getWorldToNodeTransform();
-    }
-    Rect safe = Director::getInstance()->getSafeAreaRect();
-    Mat4 t;
-    switch (area) {
-    case 1:
-        Mat4::createTranslation(safe.origin.x, safe.origin.y, 0, &t);
-        m = m * t;
-        break;
-    case 2:
-        Mat4::createTranslation(safe.origin.x, 0, 0, &t);
-        m = m * t;
-        m.m[13] = 0;
-        m.m[5] = 1;
-        break;
-    case 3:
-        Mat4::createTranslation(0, safe.origin.y, 0, &t);
-        m = m * t;
-        m.m[12] = 0;
-        m.m[0] = 1;
-        break;
-    default:
-        break;
-    }
-    return m;
-}
-
 } // namespace
 
 NodeLoader* NodeLoader::loader()
@@ -164,10 +124,52 @@ Vec2 NodeLoader::layoutPosition(const ContainerRecord& record, Node* parent, KLB
     Size container = reader ? reader->getAnimationManager()->getContainerSize(parent, record.referenceArea)
                             : (parent ? parent->getContentSize() : Size());
     Vec2 point = absolutePosition(record.type, record.x, record.y, container);
-    Mat4 m = areaTransform(record.referenceArea, parent, reader);
+    Mat4 m = getReferenceAreaTransform(record.referenceArea, parent, reader);
     Vec3 out;
     m.transformPoint(Vec3(point.x, point.y, 0), &out);
     return { out.x, out.y };
+}
+
+Mat4 NodeLoader::getReferenceAreaTransform(int area, Node* parent, KLBReader* reader)
+{
+    if (area == 0) {
+        return Mat4::IDENTITY;
+    }
+    Mat4 m;
+    if (reader != nullptr) {
+        m = reader->getParentTransform();
+        Mat4 inverse = m;
+        if (inverse.inverse()) {
+            m = inverse;
+        }
+    } else if (parent != nullptr) {
+        m = parent->getWorldToNodeTransform();
+    }
+    // Without a director there is no safe area to move by (and none is created here).
+    Director* director = Director::getInstanceIfExists();
+    const Rect safe = director ? director->getSafeAreaRect() : Rect::ZERO;
+    Mat4 t;
+    switch (area) {
+    case 1:
+        Mat4::createTranslation(safe.origin.x, safe.origin.y, 0, &t);
+        m = m * t;
+        break;
+    case 2:
+        Mat4::createTranslation(safe.origin.x, 0, 0, &t);
+        m = m * t;
+        m.m[13] = 0;
+        m.m[5] = 1;
+        break;
+    case 3:
+        Mat4::createTranslation(0, safe.origin.y, 0, &t);
+        m = m * t;
+        m.m[12] = 0;
+        m.m[0] = 1;
+        break;
+    default:
+        break;
+    }
+    return m;
 }
 
 Vec2 NodeLoader::positionInContainer(int type, float x, float y, const Size& container)
@@ -180,7 +182,7 @@ Size NodeLoader::layoutSize(const ContainerRecord& record, Node* parent, KLBRead
     Size container = reader ? reader->getAnimationManager()->getContainerSize(parent, record.referenceArea)
                             : (parent ? parent->getContentSize() : Size());
     Size size = absoluteSize(record.type, record.x, record.y, container);
-    Mat4 m = areaTransform(record.referenceArea, parent, reader);
+    Mat4 m = getReferenceAreaTransform(record.referenceArea, parent, reader);
     Vec3 scale;
     m.getScale(&scale);
     return { size.width * scale.x, size.height * scale.y };

@@ -14,6 +14,7 @@
 #include "kiln/editor-support/kilnbuilder/KLBSelectorResolver.h"
 #include "kiln/math/BlendFunc.h"
 #include "kiln/math/Color.h"
+#include "kiln/math/Mat4.h"
 #include "kiln/math/Size.h"
 #include "kiln/math/Vec2.h"
 
@@ -63,6 +64,14 @@ public:
     // Lays a stored position or size out against its container and reference area.
     static Vec2 layoutPosition(const ContainerRecord& record, Node* parent, KLBReader* reader);
     static Size layoutSize(const ContainerRecord& record, Node* parent, KLBReader* reader);
+    // The matrix that brings a position or size given relative to reference area `area`
+    // into the parent's space: the identity for area 0; otherwise the inverse of the
+    // reader's accumulated transform (without a reader, the parent's world-to-node
+    // transform; with neither, the identity), moved by the director's safe-area origin
+    // for "safe" (1), by its x only for "safeX" (2, which also drops the y translation
+    // and y scale) and by its y only for "safeY" (3, dropping the x translation and x
+    // scale); "visible" (4) and other codes add nothing.
+    static Mat4 getReferenceAreaTransform(int area, Node* parent, KLBReader* reader);
     // A position of the given type (0-10) inside a container of the given size.
     static Vec2 positionInContainer(int type, float x, float y, const Size& container);
 

@@ -348,9 +348,16 @@ bool JsonAttrParser::parse(const char* text, size_t length, Attr& target)
             delete root;
             return false;
         }
-        AttrDictionary::Entries entries;
-        parsed->takeEntries(entries);
-        static_cast<AttrDictionary&>(target).adoptEntries(std::move(entries));
+        auto& into = static_cast<AttrDictionary&>(target);
+        if (into.empty()) {
+            // Nothing to merge with: the parsed entries (already free of repeated names)
+            // are taken over whole.
+            into = std::move(*parsed);
+        } else {
+            AttrDictionary::Entries entries;
+            parsed->takeEntries(entries);
+            into.adoptEntries(std::move(entries));
+        }
         delete root;
         return true;
     }
@@ -361,9 +368,14 @@ bool JsonAttrParser::parse(const char* text, size_t length, Attr& target)
             delete root;
             return false;
         }
-        AttrList::Items items;
-        parsed->takeItems(items);
-        static_cast<AttrList&>(target).adoptItems(std::move(items));
+        auto& into = static_cast<AttrList&>(target);
+        if (into.empty()) {
+            into = std::move(*parsed);
+        } else {
+            AttrList::Items items;
+            parsed->takeItems(items);
+            into.adoptItems(std::move(items));
+        }
         delete root;
         return true;
     }

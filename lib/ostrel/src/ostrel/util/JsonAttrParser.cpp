@@ -14,6 +14,7 @@
 #include <deque>
 #include <iterator>
 #include <memory>
+#include <tuple>
 
 namespace ostrel {
 namespace {
@@ -190,13 +191,15 @@ public:
     }
     bool Key(const char* text, rapidjson::SizeType length, bool)
     {
-        _frames[_depth - 1].key.assign(text, textLength(text, length));
+        // The entry is made here and gets its value in `add`.
+        _top->entries.emplace_back(
+            std::piecewise_construct, std::forward_as_tuple(text, textLength(text, length)), std::tuple<>());
         return true;
     }
     bool StartObject() { return push(true); }
     bool EndObject(rapidjson::SizeType)
     {
-        Frame& frame = _frames[--_depth];
+        Frame& frame = pop();
         // An exactly sized copy; the frame keeps its capacity for the next object.
         AttrDictionary::Entries entries;
         entries.reserve(frame.entries.size());
@@ -210,7 +213,7 @@ public:
     bool StartArray() { return push(false); }
     bool EndArray(rapidjson::SizeType)
     {
-        Frame& frame = _frames[--_depth];
+        Frame& frame = pop();
         AttrList::Items items(frame.items.begin(), frame.items.end());
         frame.items.clear();
         auto* list = new AttrList();
@@ -224,7 +227,6 @@ private:
         bool object = false;
         AttrDictionary::Entries entries;
         AttrList::Items items;
-        std::string key;
     };
 
     size_t textLength(const char* text, size_t length) const
@@ -241,19 +243,28 @@ private:
         }
         if (_depth == _frames.size())
             _frames.emplace_back();
-        _frames[_depth++].object = object;
+        _top = &_frames[_depth++];
+        _top->object = object;
         return true;
+    }
+
+    Frame& pop()
+    {
+        Frame& frame = *_top;
+        --_depth;
+        _top = _depth ? &_frames[_depth - 1] : nullptr;
+        return frame;
     }
 
     void add(Attr* value)
     {
-        if (_depth == 0) {
+        if (!_top) {
             _root = value;
             return;
         }
-        Frame& top = _frames[_depth - 1];
+        Frame& top = *_top;
         if (top.object)
-            top.entries.emplace_back(std::move(top.key), value);
+            top.entries.back().second = value;
         else
             top.items.push_back(value);
     }
@@ -261,6 +272,8 @@ private:
     // Frames are kept (with their vectors' capacity) as the depth goes up and down.
     std::deque<Frame> _frames;
     size_t _depth = 0;
+    // The innermost open frame (null at the root); deque elements never move.
+    Frame* _top = nullptr;
     Attr* _root = nullptr;
     std::string _failure;
     bool _mayHoldNul;
@@ -316,7 +329,11 @@ bool JsonAttrParser::parse(const char* text, size_t length, Attr& target)
         return false;
     }
 
-    TreeBuilder builder(memmem(text, length, "\\u0000", 6) != nullptr);
+    // Only a \u0000 escape can put a NUL into a decoded string; most texts have no
+    // backslash at all, which memchr finds out fastest.
+    const auto* backslash = static_cast<const char*>(std::memchr(text, '\\', length));
+    TreeBuilder builder(backslash
+        && memmem(backslash, length - static_cast<size_t>(backslash - text), "\\u0000", 6) != nullptr);
     // Strings are decoded in place in a private copy of the text, which spares the
     // reader a copy of every string and number.
     std::unique_ptr<char[]> copy(new char[length + 1]);

@@ -12,6 +12,10 @@
 #include <unordered_map>
 
 namespace ostrel {
+
+// With its pool header the node takes a 64-byte block.
+static_assert(sizeof(void*) != 8 || sizeof(AttrDictionary) <= 56);
+
 namespace {
 
 // Writing into the shared empty dictionary would corrupt every later lookup of a
@@ -487,6 +491,20 @@ void AttrDictionary::adoptEntries(Entries&& entries)
                 delete entries[i].second;
         }
         entries = std::move(kept);
+    }
+    _entries = std::move(entries);
+    entries.clear();
+}
+
+void AttrDictionary::adoptDistinctEntries(Entries&& entries)
+{
+    if (!_entries.empty() || partner() || _inert) {
+        adoptEntries(std::move(entries));
+        return;
+    }
+    for (auto& entry : entries) {
+        if (!entry.second)
+            entry.second = &sharedEmpty();
     }
     _entries = std::move(entries);
     entries.clear();

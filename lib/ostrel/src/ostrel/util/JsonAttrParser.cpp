@@ -12,9 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <iterator>
 #include <memory>
+#include <string_view>
 #include <tuple>
+#include <vector>
 
 namespace ostrel {
 namespace {
@@ -191,22 +192,29 @@ public:
     }
     bool Key(const char* text, rapidjson::SizeType length, bool)
     {
-        // The entry is made here and gets its value in `add`.
-        _top->entries.emplace_back(
-            std::piecewise_construct, std::forward_as_tuple(text, textLength(text, length)), std::tuple<>());
+        // The name stays in the parser's copy of the text until its object ends; the
+        // entry gets its value in `add`.
+        _top->entries.emplace_back(std::string_view(text, textLength(text, length)), nullptr);
         return true;
     }
     bool StartObject() { return push(true); }
     bool EndObject(rapidjson::SizeType)
     {
         Frame& frame = pop();
-        // An exactly sized copy; the frame keeps its capacity for the next object.
+        // An exactly sized array, each name made once; the frame keeps its capacity
+        // for the next object.
         AttrDictionary::Entries entries;
         entries.reserve(frame.entries.size());
-        std::move(frame.entries.begin(), frame.entries.end(), std::back_inserter(entries));
+        for (const auto& [key, value] : frame.entries)
+            entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(key.data(), key.size()),
+                std::forward_as_tuple(value));
+        const bool distinct = distinctKeys(frame.entries);
         frame.entries.clear();
         auto* dictionary = new AttrDictionary();
-        dictionary->adoptEntries(std::move(entries));
+        if (distinct)
+            dictionary->adoptDistinctEntries(std::move(entries));
+        else
+            dictionary->adoptEntries(std::move(entries));
         add(dictionary);
         return true;
     }
@@ -223,11 +231,47 @@ public:
     }
 
 private:
+    using PendingEntries = std::vector<std::pair<std::string_view, Attr*>>;
+
     struct Frame {
         bool object = false;
-        AttrDictionary::Entries entries;
+        PendingEntries entries;
         AttrList::Items items;
     };
+
+    // Whether every name occurs once. Small objects compare every pair; larger ones go
+    // through an open-addressed table of positions that the builder keeps.
+    bool distinctKeys(const PendingEntries& entries)
+    {
+        const size_t count = entries.size();
+        if (count <= 16) {
+            for (size_t i = 1; i < count; ++i) {
+                for (size_t j = 0; j < i; ++j) {
+                    if (entries[i].first == entries[j].first)
+                        return false;
+                }
+            }
+            return true;
+        }
+        size_t slots = 64;
+        while (slots < count * 2)
+            slots *= 2;
+        const size_t mask = slots - 1;
+        _table.assign(slots, UINT32_MAX);
+        for (size_t i = 0; i < count; ++i) {
+            const std::string_view key = entries[i].first;
+            for (size_t slot = std::hash<std::string_view> {}(key)&mask;; slot = (slot + 1) & mask) {
+                const uint32_t held = _table[slot];
+                if (held == UINT32_MAX) {
+                    _table[slot] = static_cast<uint32_t>(i);
+                    break;
+                }
+                if (entries[held].first == key)
+                    return false;
+            }
+        }
+        return true;
+    }
 
     size_t textLength(const char* text, size_t length) const
     {
@@ -275,6 +319,7 @@ private:
     // The innermost open frame (null at the root); deque elements never move.
     Frame* _top = nullptr;
     Attr* _root = nullptr;
+    std::vector<uint32_t> _table;
     std::string _failure;
     bool _mayHoldNul;
 };

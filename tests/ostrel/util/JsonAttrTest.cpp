@@ -347,4 +347,38 @@ TEST(JsonAttr, RoundTripKinds)
     }
 }
 
+// A text far larger than the writer's first block (nested objects, lists, escapes,
+// ints, longs and decimals that are never whole, so that every kind comes back as it
+// was) comes out the same into a buffer and into a string and reads back equal, keys
+// in the same order.
+TEST(JsonAttr, LargeTreesRoundTrip)
+{
+    AttrDictionary original;
+    for (int i = 0; i < 3000; ++i) {
+        auto* record = new AttrDictionary();
+        record->setString("name", "tid_record_name_" + std::to_string(i) + "\"q\"\n");
+        record->setInt("price", i * 7 - 500);
+        record->set("rate", new AttrDecimal(Decimal::fromThousandths(-i * 25 - 5)));
+        auto* tags = new AttrList();
+        tags->push(std::string("fire"));
+        tags->push(static_cast<int64_t>(5000000000 + i));
+        record->set("tags", tags);
+        original.set(std::to_string(100000 + i), record);
+    }
+    Data data;
+    JsonAttrSerializer serializer;
+    ASSERT_TRUE(serializer.serialize(original, data));
+    std::string text;
+    ASSERT_TRUE(serializer.serialize(original, text));
+    ASSERT_GT(text.size(), 100000u);
+    EXPECT_EQ(data.toString(), text);
+
+    AttrDictionary read;
+    JsonAttrParser parser;
+    ASSERT_TRUE(parser.parse(data, read)) << parser.error;
+    EXPECT_TRUE(read == original);
+    EXPECT_EQ(keysOf(read), keysOf(original));
+    EXPECT_EQ(read.getDictionary("102999").getValue("name").getString(), "tid_record_name_2999\"q\"\n");
+}
+
 } // namespace

@@ -35,6 +35,8 @@ public:
     virtual ~Attr();
 
     virtual int32_t getType() const { return _type; }
+    // The same code without a virtual call, for loops over whole trees.
+    int32_t kind() const { return _type; }
     // Replaces this object's content from another attribute, converting between kinds.
     virtual void assign(const Attr& other) = 0;
     // This object when it is a value, else the shared none value.

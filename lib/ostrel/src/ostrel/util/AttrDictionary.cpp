@@ -4,12 +4,18 @@
 #include "ostrel/util/AttrValue.h"
 #include "ostrel/util/StringUtils.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstdint>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace ostrel {
+
+// With its pool header the node takes a 64-byte block.
+static_assert(sizeof(void*) != 8 || sizeof(AttrDictionary) <= 56);
+
 namespace {
 
 // Writing into the shared empty dictionary would corrupt every later lookup of a
@@ -17,6 +23,42 @@ namespace {
 void refuseSharedWrite()
 {
     assert(!"write into the shared empty dictionary");
+}
+
+// Whether a key occurs twice. Small sets compare every pair; larger ones go through an
+// open-addressed table of entry positions, which needs one allocation in all.
+bool hasDuplicateKeys(const AttrDictionary::Entries& entries)
+{
+    const size_t count = entries.size();
+    if (count <= 16) {
+        for (size_t i = 1; i < count; ++i) {
+            for (size_t j = 0; j < i; ++j) {
+                if (entries[i].first == entries[j].first)
+                    return true;
+            }
+        }
+        return false;
+    }
+    size_t slots = 64;
+    while (slots < count * 2)
+        slots *= 2;
+    const size_t mask = slots - 1;
+    std::unique_ptr<uint32_t[]> table(new uint32_t[slots]);
+    std::fill_n(table.get(), slots, UINT32_MAX);
+    for (size_t i = 0; i < count; ++i) {
+        const std::string& key = entries[i].first;
+        size_t slot = std::hash<std::string_view> {}(key)&mask;
+        for (;; slot = (slot + 1) & mask) {
+            const uint32_t held = table[slot];
+            if (held == UINT32_MAX) {
+                table[slot] = static_cast<uint32_t>(i);
+                break;
+            }
+            if (entries[held].first == key)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -431,26 +473,7 @@ void AttrDictionary::adoptEntries(Entries&& entries)
         if (!entry.second)
             entry.second = &sharedEmpty();
     }
-    bool duplicates = false;
-    if (entries.size() > 1 && entries.size() <= 16) {
-        for (size_t i = 1; i < entries.size() && !duplicates; ++i) {
-            for (size_t j = 0; j < i; ++j) {
-                if (entries[i].first == entries[j].first) {
-                    duplicates = true;
-                    break;
-                }
-            }
-        }
-    } else if (entries.size() > 16) {
-        std::unordered_set<std::string_view> seen;
-        seen.reserve(entries.size());
-        for (const auto& entry : entries) {
-            if (!seen.insert(entry.first).second) {
-                duplicates = true;
-                break;
-            }
-        }
-    }
+    const bool duplicates = hasDuplicateKeys(entries);
     if (duplicates) {
         // A name given twice keeps its last value, at the place of its last occurrence.
         std::unordered_map<std::string_view, size_t> last;
@@ -468,6 +491,20 @@ void AttrDictionary::adoptEntries(Entries&& entries)
                 delete entries[i].second;
         }
         entries = std::move(kept);
+    }
+    _entries = std::move(entries);
+    entries.clear();
+}
+
+void AttrDictionary::adoptDistinctEntries(Entries&& entries)
+{
+    if (!_entries.empty() || partner() || _inert) {
+        adoptEntries(std::move(entries));
+        return;
+    }
+    for (auto& entry : entries) {
+        if (!entry.second)
+            entry.second = &sharedEmpty();
     }
     _entries = std::move(entries);
     entries.clear();

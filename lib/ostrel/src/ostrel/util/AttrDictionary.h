@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ostrel/util/Attr.h"
+#include "ostrel/util/AttrPool.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +22,7 @@ namespace ostrel {
 class AttrDictionary final : public Attr {
 public:
     using Entry = std::pair<std::string, Attr*>;
-    using Entries = std::vector<Entry>;
+    using Entries = std::vector<Entry, detail::AttrAllocator<Entry>>;
     using const_iterator = Entries::const_iterator;
 
     AttrDictionary();
@@ -94,6 +95,9 @@ public:
     // per entry (a key given twice keeps its last value, at its last place), in linear
     // time when this dictionary is empty.
     void adoptEntries(Entries&& entries);
+    // The same for entries whose keys are known to be distinct (a reader that has
+    // checked them); skips the check when this dictionary is empty.
+    void adoptDistinctEntries(Entries&& entries);
     // Moves every entry out to the caller, who then owns the values (a view hands out
     // copies instead, since its list owns the values). The dictionary is left empty.
     void takeEntries(Entries& out);
@@ -126,10 +130,11 @@ private:
     template <class Fn> void setAtPath(const std::string& path, Fn&& store);
     void takeOver(AttrDictionary& other) noexcept;
 
+    // First, so that it fills the padding after the base's type code (a smaller node).
+    bool _inert = false;
     Entries _entries;
     AttrList* _source = nullptr;
     mutable AttrList* _view = nullptr;
-    bool _inert = false;
 };
 
 } // namespace ostrel

@@ -8,6 +8,10 @@
 #include <cstdlib>
 
 namespace ostrel {
+
+// With its pool header the node takes a 64-byte block.
+static_assert(sizeof(void*) != 8 || sizeof(AttrList) <= 56);
+
 namespace {
 
 constexpr size_t kMaxViewIndex = size_t { 1 } << 20;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ostrel/util/Attr.h"
+#include "ostrel/util/AttrPool.h"
 
 #include <cstdint>
 #include <string>
@@ -18,7 +19,7 @@ namespace ostrel {
 // every change (and asserts in debug builds).
 class AttrList final : public Attr {
 public:
-    using Items = std::vector<Attr*>;
+    using Items = std::vector<Attr*, detail::AttrAllocator<Attr*>>;
     using const_iterator = Items::const_iterator;
 
     AttrList();
@@ -110,10 +111,11 @@ private:
     void dropPointer(const Attr* value);
     void takeOver(AttrList& other) noexcept;
 
+    // First, so that it fills the padding after the base's type code (a smaller node).
+    bool _inert = false;
     Items _items;
     AttrDictionary* _source = nullptr;
     mutable AttrDictionary* _view = nullptr;
-    bool _inert = false;
 };
 
 // Whether a dictionary key names a list index in views: a key that the C library's

@@ -25,7 +25,7 @@ namespace {
 // block); the caller's memory follows it.
 constexpr std::size_t kHeader = 8;
 constexpr std::size_t kGranule = 16;
-constexpr std::size_t kClasses = 9; // blocks of 16 * class bytes, classes 1 to 8
+constexpr std::size_t kClasses = 65; // blocks of 16 * class bytes, classes 1 to 64
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr uint32_t kLocalLimit = 512;
 
@@ -90,33 +90,55 @@ void giveBatch(std::size_t sizeClass, FreeBlock* head, uint32_t count)
     pool.batches[sizeClass].push_back(head);
 }
 
+// The per-thread free lists. Plain data, so that reaching them costs no
+// initialisation check; the first block that enters them registers `CacheReturn`,
+// whose destructor hands them back when the thread ends.
 struct LocalCache {
-    FreeBlock* heads[kClasses] = {};
-    uint32_t counts[kClasses] = {};
-
-    ~LocalCache();
+    FreeBlock* heads[kClasses];
+    uint32_t counts[kClasses];
+    // 0: nothing registered yet, 1: registered, 2: the thread's cache is gone (blocks
+    // freed later go to the shared batches).
+    int state;
 };
 
-thread_local LocalCache localCache;
-// Set once this thread's cache is gone (blocks freed later go to the shared batches).
-thread_local bool localCacheGone = false;
+thread_local LocalCache localCache {};
 
-LocalCache::~LocalCache()
-{
-    for (std::size_t c = 1; c < kClasses; ++c) {
-        if (heads[c])
-            giveBatch(c, heads[c], counts[c]);
-        heads[c] = nullptr;
-        counts[c] = 0;
+struct CacheReturn {
+    ~CacheReturn()
+    {
+        LocalCache& cache = localCache;
+        for (std::size_t c = 1; c < kClasses; ++c) {
+            if (cache.heads[c])
+                giveBatch(c, cache.heads[c], cache.counts[c]);
+            cache.heads[c] = nullptr;
+            cache.counts[c] = 0;
+        }
+        cache.state = 2;
     }
-    localCacheGone = true;
+    void touch() { }
+};
+
+thread_local CacheReturn cacheReturn;
+
+// Makes sure the thread's blocks go back when it ends; false once they have.
+[[gnu::noinline]] bool registerCache()
+{
+    LocalCache& cache = localCache;
+    if (cache.state == 0) {
+        cache.state = 1;
+        cacheReturn.touch();
+    }
+    return cache.state == 1;
 }
 
 } // namespace
 
-void* poolAllocate(std::size_t size)
+namespace {
+
+// The paths that take or give batches, kept out of line so that the common ones stay
+// short.
+[[gnu::noinline]] void* allocateSlow(std::size_t size, std::size_t sizeClass)
 {
-    const std::size_t sizeClass = (size + kHeader + kGranule - 1) / kGranule;
     if (sizeClass >= kClasses) {
         auto* block = static_cast<uint64_t*>(std::malloc(size + kHeader));
         if (!block)
@@ -125,8 +147,8 @@ void* poolAllocate(std::size_t size)
         return reinterpret_cast<unsigned char*>(block) + kHeader;
     }
     FreeBlock* block = nullptr;
-    if (!localCacheGone) {
-        LocalCache& cache = localCache;
+    LocalCache& cache = localCache;
+    if (cache.state == 1 || registerCache()) {
         if (!cache.heads[sizeClass]) {
             uint32_t taken = 0;
             cache.heads[sizeClass] = takeBatch(sizeClass, taken);
@@ -150,6 +172,43 @@ void* poolAllocate(std::size_t size)
     return reinterpret_cast<unsigned char*>(block) + kHeader;
 }
 
+[[gnu::noinline]] void releaseSlow(FreeBlock* block, uint64_t sizeClass) noexcept
+{
+    LocalCache& cache = localCache;
+    if (cache.state != 1 && !registerCache()) {
+        block->next = nullptr;
+        giveBatch(sizeClass, block, 1);
+        return;
+    }
+    if (cache.counts[sizeClass] >= kLocalLimit) {
+        // Hand the whole list back as one batch, so that a thread that only frees does
+        // not hoard blocks.
+        giveBatch(sizeClass, cache.heads[sizeClass], cache.counts[sizeClass]);
+        cache.heads[sizeClass] = nullptr;
+        cache.counts[sizeClass] = 0;
+    }
+    block->next = cache.heads[sizeClass];
+    cache.heads[sizeClass] = block;
+    ++cache.counts[sizeClass];
+}
+
+} // namespace
+
+void* poolAllocate(std::size_t size)
+{
+    const std::size_t sizeClass = (size + kHeader + kGranule - 1) / kGranule;
+    LocalCache& cache = localCache;
+    if (sizeClass < kClasses && cache.state == 1) {
+        if (FreeBlock* block = cache.heads[sizeClass]) {
+            cache.heads[sizeClass] = block->next;
+            --cache.counts[sizeClass];
+            *reinterpret_cast<uint64_t*>(block) = sizeClass;
+            return reinterpret_cast<unsigned char*>(block) + kHeader;
+        }
+    }
+    return allocateSlow(size, sizeClass);
+}
+
 void poolRelease(void* pointer) noexcept
 {
     if (!pointer)
@@ -161,24 +220,14 @@ void poolRelease(void* pointer) noexcept
         return;
     }
     auto* block = reinterpret_cast<FreeBlock*>(start);
-    if (localCacheGone) {
-        block->next = nullptr;
-        giveBatch(sizeClass, block, 1);
+    LocalCache& cache = localCache;
+    if (cache.state == 1 && cache.counts[sizeClass] < kLocalLimit) {
+        block->next = cache.heads[sizeClass];
+        cache.heads[sizeClass] = block;
+        ++cache.counts[sizeClass];
         return;
     }
-    LocalCache& cache = localCache;
-    block->next = cache.heads[sizeClass];
-    cache.heads[sizeClass] = block;
-    if (++cache.counts[sizeClass] <= kLocalLimit)
-        return;
-    // Hand a batch back, so that a thread that only frees does not hoard blocks.
-    FreeBlock* last = block;
-    for (uint32_t i = 1; i < kBatch; ++i)
-        last = last->next;
-    cache.heads[sizeClass] = last->next;
-    cache.counts[sizeClass] -= kBatch;
-    last->next = nullptr;
-    giveBatch(sizeClass, block, kBatch);
+    releaseSlow(block, sizeClass);
 }
 
 void* allocateAttrNode(std::size_t size)

@@ -2,9 +2,10 @@
 
 #include <cstddef>
 
-// Memory for attribute nodes. A parsed configuration holds hundreds of thousands of
-// small nodes, and the C library's allocator spends most of a parse on them; nodes
-// come instead from 64 KiB chunks cut into a few block sizes, with a free list per
+// Memory for attribute nodes and the entry arrays of their containers. A parsed
+// configuration holds hundreds of thousands of small nodes and arrays, and the C
+// library's allocator spends most of a parse on them; they come instead from 64 KiB
+// chunks cut into block sizes up to 1 KiB (larger ones are ordinary heap blocks), with a free list per
 // thread in front of a shared one (blocks freed on another thread simply join that
 // thread's list). Chunks are kept for the life of the process.
 //
@@ -19,5 +20,19 @@ void releaseAttrNode(void* node) noexcept;
 // The pool underneath, whether or not nodes use it.
 void* poolAllocate(std::size_t size);
 void poolRelease(void* block) noexcept;
+
+// A standard allocator over the node blocks, for the entry and item arrays of
+// dictionaries and lists.
+template <class T> struct AttrAllocator {
+    using value_type = T;
+
+    AttrAllocator() noexcept = default;
+    template <class U> AttrAllocator(const AttrAllocator<U>&) noexcept { }
+
+    T* allocate(std::size_t count) { return static_cast<T*>(allocateAttrNode(count * sizeof(T))); }
+    void deallocate(T* pointer, std::size_t) noexcept { releaseAttrNode(pointer); }
+
+    template <class U> bool operator==(const AttrAllocator<U>&) const noexcept { return true; }
+};
 
 } // namespace ostrel::detail

@@ -1,6 +1,7 @@
 #include "ostrel/util/Decimal.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 
@@ -82,22 +83,31 @@ Decimal Decimal::parse(const char* text)
 
 std::string Decimal::toString() const
 {
+    char buffer[32];
+    return std::string(buffer, format(buffer));
+}
+
+size_t Decimal::format(char* buffer) const
+{
     const bool negative = value < 0;
     const uint64_t magnitude
         = negative ? uint64_t { 0 } - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    std::string text = negative ? "-" : "";
-    text += std::to_string(magnitude / 1000);
-    uint64_t rest = magnitude % 1000;
+    char* out = buffer;
+    if (negative)
+        *out++ = '-';
+    out = std::to_chars(out, buffer + 32, magnitude / 1000).ptr;
+    const uint64_t rest = magnitude % 1000;
     if (rest != 0) {
-        char digits[4] = { static_cast<char>('0' + rest / 100), static_cast<char>('0' + rest / 10 % 10),
-            static_cast<char>('0' + rest % 10), '\0' };
+        const char digits[3] = { static_cast<char>('0' + rest / 100), static_cast<char>('0' + rest / 10 % 10),
+            static_cast<char>('0' + rest % 10) };
         int length = 3;
         while (digits[length - 1] == '0')
             --length;
-        text += '.';
-        text.append(digits, static_cast<size_t>(length));
+        *out++ = '.';
+        for (int i = 0; i < length; ++i)
+            *out++ = digits[i];
     }
-    return text;
+    return static_cast<size_t>(out - buffer);
 }
 
 } // namespace ostrel

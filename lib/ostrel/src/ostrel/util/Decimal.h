@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -29,6 +30,8 @@ struct Decimal {
     // "-" when negative, the whole part, then "." and the fraction without trailing
     // zeros when there is one: 1500 gives "1.5", 1000 gives "1", -250 gives "-0.25".
     std::string toString() const;
+    // The same text into `buffer` (at least 32 bytes, not terminated); answers its length.
+    size_t format(char* buffer) const;
 
     friend constexpr bool operator==(Decimal a, Decimal b) { return a.value == b.value; }
 };

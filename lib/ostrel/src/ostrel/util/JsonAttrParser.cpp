@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <iterator>
 #include <memory>
+#include <string_view>
+#include <tuple>
+#include <vector>
 
 namespace ostrel {
 namespace {
@@ -190,27 +192,36 @@ public:
     }
     bool Key(const char* text, rapidjson::SizeType length, bool)
     {
-        _frames[_depth - 1].key.assign(text, textLength(text, length));
+        // The name stays in the parser's copy of the text until its object ends; the
+        // entry gets its value in `add`.
+        _top->entries.emplace_back(std::string_view(text, textLength(text, length)), nullptr);
         return true;
     }
     bool StartObject() { return push(true); }
     bool EndObject(rapidjson::SizeType)
     {
-        Frame& frame = _frames[--_depth];
-        // An exactly sized copy; the frame keeps its capacity for the next object.
+        Frame& frame = pop();
+        // An exactly sized array, each name made once; the frame keeps its capacity
+        // for the next object.
         AttrDictionary::Entries entries;
         entries.reserve(frame.entries.size());
-        std::move(frame.entries.begin(), frame.entries.end(), std::back_inserter(entries));
+        for (const auto& [key, value] : frame.entries)
+            entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(key.data(), key.size()),
+                std::forward_as_tuple(value));
+        const bool distinct = distinctKeys(frame.entries);
         frame.entries.clear();
         auto* dictionary = new AttrDictionary();
-        dictionary->adoptEntries(std::move(entries));
+        if (distinct)
+            dictionary->adoptDistinctEntries(std::move(entries));
+        else
+            dictionary->adoptEntries(std::move(entries));
         add(dictionary);
         return true;
     }
     bool StartArray() { return push(false); }
     bool EndArray(rapidjson::SizeType)
     {
-        Frame& frame = _frames[--_depth];
+        Frame& frame = pop();
         AttrList::Items items(frame.items.begin(), frame.items.end());
         frame.items.clear();
         auto* list = new AttrList();
@@ -220,12 +231,47 @@ public:
     }
 
 private:
+    using PendingEntries = std::vector<std::pair<std::string_view, Attr*>>;
+
     struct Frame {
         bool object = false;
-        AttrDictionary::Entries entries;
+        PendingEntries entries;
         AttrList::Items items;
-        std::string key;
     };
+
+    // Whether every name occurs once. Small objects compare every pair; larger ones go
+    // through an open-addressed table of positions that the builder keeps.
+    bool distinctKeys(const PendingEntries& entries)
+    {
+        const size_t count = entries.size();
+        if (count <= 16) {
+            for (size_t i = 1; i < count; ++i) {
+                for (size_t j = 0; j < i; ++j) {
+                    if (entries[i].first == entries[j].first)
+                        return false;
+                }
+            }
+            return true;
+        }
+        size_t slots = 64;
+        while (slots < count * 2)
+            slots *= 2;
+        const size_t mask = slots - 1;
+        _table.assign(slots, UINT32_MAX);
+        for (size_t i = 0; i < count; ++i) {
+            const std::string_view key = entries[i].first;
+            for (size_t slot = std::hash<std::string_view> {}(key)&mask;; slot = (slot + 1) & mask) {
+                const uint32_t held = _table[slot];
+                if (held == UINT32_MAX) {
+                    _table[slot] = static_cast<uint32_t>(i);
+                    break;
+                }
+                if (entries[held].first == key)
+                    return false;
+            }
+        }
+        return true;
+    }
 
     size_t textLength(const char* text, size_t length) const
     {
@@ -241,19 +287,28 @@ private:
         }
         if (_depth == _frames.size())
             _frames.emplace_back();
-        _frames[_depth++].object = object;
+        _top = &_frames[_depth++];
+        _top->object = object;
         return true;
+    }
+
+    Frame& pop()
+    {
+        Frame& frame = *_top;
+        --_depth;
+        _top = _depth ? &_frames[_depth - 1] : nullptr;
+        return frame;
     }
 
     void add(Attr* value)
     {
-        if (_depth == 0) {
+        if (!_top) {
             _root = value;
             return;
         }
-        Frame& top = _frames[_depth - 1];
+        Frame& top = *_top;
         if (top.object)
-            top.entries.emplace_back(std::move(top.key), value);
+            top.entries.back().second = value;
         else
             top.items.push_back(value);
     }
@@ -261,7 +316,10 @@ private:
     // Frames are kept (with their vectors' capacity) as the depth goes up and down.
     std::deque<Frame> _frames;
     size_t _depth = 0;
+    // The innermost open frame (null at the root); deque elements never move.
+    Frame* _top = nullptr;
     Attr* _root = nullptr;
+    std::vector<uint32_t> _table;
     std::string _failure;
     bool _mayHoldNul;
 };
@@ -316,7 +374,11 @@ bool JsonAttrParser::parse(const char* text, size_t length, Attr& target)
         return false;
     }
 
-    TreeBuilder builder(memmem(text, length, "\\u0000", 6) != nullptr);
+    // Only a \u0000 escape can put a NUL into a decoded string; most texts have no
+    // backslash at all, which memchr finds out fastest.
+    const auto* backslash = static_cast<const char*>(std::memchr(text, '\\', length));
+    TreeBuilder builder(backslash
+        && memmem(backslash, length - static_cast<size_t>(backslash - text), "\\u0000", 6) != nullptr);
     // Strings are decoded in place in a private copy of the text, which spares the
     // reader a copy of every string and number.
     std::unique_ptr<char[]> copy(new char[length + 1]);
@@ -348,9 +410,16 @@ bool JsonAttrParser::parse(const char* text, size_t length, Attr& target)
             delete root;
             return false;
         }
-        AttrDictionary::Entries entries;
-        parsed->takeEntries(entries);
-        static_cast<AttrDictionary&>(target).adoptEntries(std::move(entries));
+        auto& into = static_cast<AttrDictionary&>(target);
+        if (into.empty()) {
+            // Nothing to merge with: the parsed entries (already free of repeated names)
+            // are taken over whole.
+            into = std::move(*parsed);
+        } else {
+            AttrDictionary::Entries entries;
+            parsed->takeEntries(entries);
+            into.adoptEntries(std::move(entries));
+        }
         delete root;
         return true;
     }
@@ -361,9 +430,14 @@ bool JsonAttrParser::parse(const char* text, size_t length, Attr& target)
             delete root;
             return false;
         }
-        AttrList::Items items;
-        parsed->takeItems(items);
-        static_cast<AttrList&>(target).adoptItems(std::move(items));
+        auto& into = static_cast<AttrList&>(target);
+        if (into.empty()) {
+            into = std::move(*parsed);
+        } else {
+            AttrList::Items items;
+            parsed->takeItems(items);
+            into.adoptItems(std::move(items));
+        }
         delete root;
         return true;
     }

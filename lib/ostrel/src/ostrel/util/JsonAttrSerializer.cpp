@@ -8,12 +8,81 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace ostrel {
 namespace {
 
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+// The writer's output: a malloc'ed block that grows geometrically and is handed to the
+// Data buffer as it stands, so that the text is never copied.
+class TextSink {
+public:
+    using Ch = char;
+
+    TextSink() = default;
+    TextSink(const TextSink&) = delete;
+    TextSink& operator=(const TextSink&) = delete;
+    ~TextSink() { std::free(_bytes); }
+
+    void Put(char c)
+    {
+        if (_size == _capacity)
+            grow(1);
+        _bytes[_size++] = c;
+    }
+    void PutUnsafe(char c) { _bytes[_size++] = c; }
+    void Reserve(size_t count)
+    {
+        if (_capacity - _size < count)
+            grow(count);
+    }
+    void Flush() { }
+
+    size_t size() const { return _size; }
+    const char* bytes() const { return _bytes; }
+    // Gives the block away, trimmed to the text; the sink is left empty.
+    char* release()
+    {
+        char* bytes = _bytes;
+        if (char* trimmed = _size ? static_cast<char*>(std::realloc(bytes, _size)) : nullptr)
+            bytes = trimmed;
+        _bytes = nullptr;
+        _size = _capacity = 0;
+        return bytes;
+    }
+
+private:
+    void grow(size_t count)
+    {
+        size_t capacity = _capacity ? _capacity * 2 : 4096;
+        while (capacity - _size < count)
+            capacity *= 2;
+        auto* bytes = static_cast<char*>(std::realloc(_bytes, capacity));
+        if (!bytes)
+            throw std::bad_alloc();
+        _bytes = bytes;
+        _capacity = capacity;
+    }
+
+    char* _bytes = nullptr;
+    size_t _size = 0;
+    size_t _capacity = 0;
+};
+
+// RapidJSON's writer reserves room before writing each token and then writes without
+// checks; these are found for the sink by argument-dependent lookup.
+[[maybe_unused]] inline void PutReserve(TextSink& sink, size_t count)
+{
+    sink.Reserve(count);
+}
+[[maybe_unused]] inline void PutUnsafe(TextSink& sink, char c)
+{
+    sink.PutUnsafe(c);
+}
+
+using Writer = rapidjson::Writer<TextSink>;
 
 void writeNumberText(Writer& writer, const char* text, size_t length)
 {
@@ -37,59 +106,33 @@ void writeDouble(Writer& writer, double value)
     writeNumberText(writer, buffer, formatJsonDouble(value, buffer));
 }
 
-void writeAttr(Writer& writer, const Attr* attr)
+void writeValue(Writer& writer, const AttrValue& value)
 {
-    if (!attr) {
-        writer.Null();
-        return;
-    }
-    switch (attr->getType()) {
-    case AttrType::Dictionary: {
-        writer.StartObject();
-        for (const auto& [key, value] : static_cast<const AttrDictionary&>(*attr)) {
-            writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
-            writeAttr(writer, value);
-        }
-        writer.EndObject();
-        return;
-    }
-    case AttrType::List:
-        writer.StartArray();
-        for (const Attr* item : static_cast<const AttrList&>(*attr))
-            writeAttr(writer, item);
-        writer.EndArray();
-        return;
-    case AttrType::Value:
-        break;
-    default:
-        writer.Null();
-        return;
-    }
-    const auto& value = static_cast<const AttrValue&>(*attr);
+    // The kinds are final classes: their values are read without virtual calls.
     switch (value.getValueType()) {
     case AttrValueType::String: {
-        const std::string& text = value.getString();
+        const std::string& text = static_cast<const AttrString&>(value).value;
         writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
         return;
     }
     case AttrValueType::Bool:
-        writer.Bool(value.toBool());
+        writer.Bool(static_cast<const AttrBool&>(value).value);
         return;
     case AttrValueType::Int:
-        writer.Int(value.toInt());
+        writer.Int(static_cast<const AttrInt&>(value).value);
         return;
     case AttrValueType::Long:
-        writer.Int64(value.toLong());
+        writer.Int64(static_cast<const AttrLong&>(value).value);
         return;
     case AttrValueType::Float:
-        writeDouble(writer, static_cast<double>(value.toFloat()));
+        writeDouble(writer, static_cast<double>(static_cast<const AttrFloat&>(value).value));
         return;
     case AttrValueType::Double:
-        writeDouble(writer, value.toDouble());
+        writeDouble(writer, static_cast<const AttrDouble&>(value).value);
         return;
     case AttrValueType::Decimal: {
-        const std::string text = value.toDecimal().toString();
-        writeNumberText(writer, text.data(), text.size());
+        char buffer[32];
+        writeNumberText(writer, buffer, static_cast<const AttrDecimal&>(value).value.format(buffer));
         return;
     }
     default:
@@ -98,24 +141,56 @@ void writeAttr(Writer& writer, const Attr* attr)
     }
 }
 
-// The JSON text of a container, or the plain text of a value, or nothing.
-std::string textOf(const Attr& attr)
+void writeAttr(Writer& writer, const Attr* attr)
+{
+    if (!attr) {
+        writer.Null();
+        return;
+    }
+    switch (attr->kind()) {
+    case AttrType::Dictionary:
+        writer.StartObject();
+        for (const auto& [key, value] : static_cast<const AttrDictionary&>(*attr)) {
+            writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+            writeAttr(writer, value);
+        }
+        writer.EndObject();
+        return;
+    case AttrType::List:
+        writer.StartArray();
+        for (const Attr* item : static_cast<const AttrList&>(*attr))
+            writeAttr(writer, item);
+        writer.EndArray();
+        return;
+    case AttrType::Value:
+        writeValue(writer, static_cast<const AttrValue&>(*attr));
+        return;
+    default:
+        writer.Null();
+        return;
+    }
+}
+
+// Writes the JSON text of a container, or the plain text of a value, or nothing.
+void writeText(const Attr& attr, TextSink& sink)
 {
     switch (attr.getType()) {
     case AttrType::Dictionary:
     case AttrType::List: {
-        rapidjson::StringBuffer buffer;
-        Writer writer(buffer);
+        Writer writer(sink);
         writeAttr(writer, &attr);
-        return std::string(buffer.GetString(), buffer.GetSize());
+        return;
     }
     case AttrType::Value: {
         std::string text;
         static_cast<const AttrValue&>(attr).toString(text);
-        return text;
+        sink.Reserve(text.size());
+        for (char c : text)
+            sink.PutUnsafe(c);
+        return;
     }
     default:
-        return {};
+        return;
     }
 }
 
@@ -180,15 +255,19 @@ size_t formatJsonDouble(double value, char* buffer)
 bool JsonAttrSerializer::serialize(const Attr& attr, Data& out)
 {
     error.clear();
-    const std::string text = textOf(attr);
-    out = text.empty() ? Data() : Data(text);
+    TextSink sink;
+    writeText(attr, sink);
+    const auto size = static_cast<uint32_t>(sink.size());
+    out = size == 0 ? Data() : Data::adopt(sink.release(), size);
     return true;
 }
 
 bool JsonAttrSerializer::serialize(const Attr& attr, std::string& out)
 {
     error.clear();
-    out = textOf(attr);
+    TextSink sink;
+    writeText(attr, sink);
+    out.assign(sink.bytes() ? sink.bytes() : "", sink.size());
     return true;
 }
 

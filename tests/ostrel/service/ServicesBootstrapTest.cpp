@@ -104,7 +104,8 @@ TEST_F(ServicesBootstrap, SwitchMatrix)
         return names;
     };
     const std::vector<std::string> coreOptional = { "assetManager", "assetAgingCache", "localization",
-        "commandReceiver", "connectionManager", "loginStorageMigration", "fontsManager" };
+        "commandReceiver", "azureAD", "marketingAttribution", "connectionManager", "loginService",
+        "loginStorageMigration", "fontsManager" };
 
     struct Case {
         const char* name;
@@ -142,11 +143,11 @@ TEST_F(ServicesBootstrap, SwitchMatrix)
 TEST_F(ServicesBootstrap, CreationFollowsTheRecordsOrder)
 {
     Services& services = start(everythingOn());
-    const std::vector<std::string> expected
-        = { "httpClient", "lowPrioHttpClient", "workDispatcher", "mainThreadDispatcher", "assetManager",
-              "deviceInfo", "storage", "scheduler", "deviceTier", "userManager", "audioManager",
-              "crashReporter", "assetAgingCache", "localization", "commandReceiver", "connectionManager",
-              "loginStorageMigration", "fontsManager", "appSourceHandler", "cacheCleanedService" };
+    const std::vector<std::string> expected = { "httpClient", "lowPrioHttpClient", "workDispatcher",
+        "mainThreadDispatcher", "assetManager", "deviceInfo", "storage", "scheduler", "deviceTier",
+        "userManager", "audioManager", "crashReporter", "assetAgingCache", "localization", "commandReceiver",
+        "azureAD", "marketingAttribution", "connectionManager", "loginService", "loginStorageMigration",
+        "fontsManager", "appSourceHandler", "cacheCleanedService" };
     EXPECT_EQ(services.getCreationLog(), expected);
     EXPECT_EQ(services.workDispatcher->getThreadCount(), 3);
     EXPECT_EQ(services.workDispatcher->getName(), "WorkDispatcher");

@@ -10,5 +10,6 @@ Hook<int32_t> playerLevel("playerLevel");
 Hook<std::vector<std::shared_ptr<IPurchaseProduct>>> purchaseProducts("purchaseProducts");
 CallHook<int32_t(const std::string&, const std::string&)> canLoadVideo("canLoadVideo");
 CallHook<void()> alertAction("alertAction");
+CallHook<void(UserAgreement::IsSkippable, int32_t)> userAgreement("userAgreement");
 
 } // namespace ostrel::hooks

@@ -123,6 +123,11 @@ private:
 
 class IPurchaseProduct;
 
+// The legal-agreement prompt's options, as the login answer gives them.
+struct UserAgreement {
+    enum class IsSkippable : int32_t { No = 0, Yes = 1 };
+};
+
 namespace hooks {
 
 // The logged-in user's identifier; empty while nobody is logged in.
@@ -142,6 +147,8 @@ extern Hook<std::vector<std::shared_ptr<IPurchaseProduct>>> purchaseProducts;
 extern CallHook<int32_t(const std::string&, const std::string&)> canLoadVideo;
 // Run after every button of the login-error alert (the game acts on its root controller).
 extern CallHook<void()> alertAction;
+// Shows the legal-agreement prompt (whether it may be skipped, the default age).
+extern CallHook<void(UserAgreement::IsSkippable, int32_t)> userAgreement;
 
 } // namespace hooks
 

@@ -16,6 +16,8 @@
 #include "ostrel/localization/CorvaneLocalization.h"
 #include "ostrel/login/CorvaneLoginStorageMigration.h"
 #include "ostrel/login/DefaultCorvaneLoginStorage.h"
+#include "ostrel/login/LoginService.h"
+#include "ostrel/login/PlatformAzureAD.h"
 #include "ostrel/login/UserManager.h"
 #include "ostrel/net/CommandReceiver.h"
 #include "ostrel/net/CurlHttpClient.h"
@@ -27,6 +29,7 @@
 #include "ostrel/service/Hooks.h"
 #include "ostrel/service/Service.h"
 #include "ostrel/storage/TransitionAttrStorage.h"
+#include "ostrel/tracking/MarketingAttributionManager.h"
 #include "ostrel/util/AppDirectories.h"
 #include "ostrel/util/KilnUserDefaults.h"
 #include "ostrel/util/Log.h"
@@ -258,13 +261,14 @@ void Services::setupNetworking()
         makers.commandQueue);
     make(k_externalAnalytics, externalAnalytics, config.externalAnalyticsEnabled, makers.externalAnalytics);
     make(k_eventTracker, eventTracker, config.eventTrackerEnabled, makers.eventTracker);
-    make(k_azureAD, azureAD, config.azureADEnabled, makers.azureAD);
+    if (config.azureADEnabled)
+        put(k_azureAD, azureAD, std::make_shared<PlatformAzureAD>());
     make(k_facebook, facebook, config.facebookEnabled, makers.facebook);
     make(k_gameCenter, gameCenter, config.gameCenterEnabled, makers.gameCenter);
     make(k_appleSignIn, appleSignIn, config.appleSignInEnabled, makers.appleSignIn);
     make(k_microsoftAccount, microsoftAccount, config.microsoftAccountEnabled, makers.microsoftAccount);
-    make(k_marketingAttribution, marketingAttribution, config.marketingAttributionEnabled,
-        makers.marketingAttribution);
+    if (config.marketingAttributionEnabled)
+        put(k_marketingAttribution, marketingAttribution, std::make_shared<MarketingAttributionManager>());
     make(k_marketingTracker, marketingTracker, !config.marketingTracker.empty(), makers.marketingTracker);
     make(k_inAppPurchase, inAppPurchase, config.inAppPurchaseEnabled, makers.inAppPurchase);
     make(k_notificationCenter, notificationCenter, config.notificationCenterEnabled,
@@ -282,7 +286,8 @@ void Services::setupNetworking()
         makers.messagingSystemManager);
     make(k_friendsManager, friendsManager, config.friendsManagerEnabled, makers.friendsManager);
     make(k_donationsManager, donationsManager, config.donationsManagerEnabled, makers.donationsManager);
-    make(k_loginService, loginService, config.loginServiceEnabled, makers.loginService);
+    if (config.loginServiceEnabled)
+        put(k_loginService, loginService, std::make_shared<LoginService>());
     make(k_linkingService, linkingService, config.linkingServiceEnabled, makers.linkingService);
     make(k_crossPromotion, crossPromotion, config.crossPromotionEnabled, makers.crossPromotion);
     make(k_videoRecord, videoRecord, config.videoRecordEnabled, makers.videoRecord);
@@ -327,6 +332,9 @@ void Services::setup()
         localization->setup(
             lowPrioHttpClient, mainThreadDispatcher, workDispatcher, appInfo, config.localization.formatMode);
     }
+    // The identity provider's settings come from configuration, never from code.
+    if (azureAD)
+        azureAD->configure(config.azureAD);
     if (deviceTier)
         deviceTier->init(deviceInfo);
     if (connectionManager)

@@ -104,8 +104,8 @@ TEST_F(ServicesBootstrap, SwitchMatrix)
         return names;
     };
     const std::vector<std::string> coreOptional = { "assetManager", "assetAgingCache", "localization",
-        "commandReceiver", "azureAD", "marketingAttribution", "connectionManager", "loginService",
-        "loginStorageMigration", "fontsManager" };
+        "commandReceiver", "eventTracker", "azureAD", "marketingAttribution", "connectionManager",
+        "loginService", "loginStorageMigration", "fontsManager" };
 
     struct Case {
         const char* name;
@@ -146,8 +146,8 @@ TEST_F(ServicesBootstrap, CreationFollowsTheRecordsOrder)
     const std::vector<std::string> expected = { "httpClient", "lowPrioHttpClient", "workDispatcher",
         "mainThreadDispatcher", "assetManager", "deviceInfo", "storage", "scheduler", "deviceTier",
         "userManager", "audioManager", "crashReporter", "assetAgingCache", "localization", "commandReceiver",
-        "azureAD", "marketingAttribution", "connectionManager", "loginService", "loginStorageMigration",
-        "fontsManager", "appSourceHandler", "cacheCleanedService" };
+        "eventTracker", "azureAD", "marketingAttribution", "connectionManager", "loginService",
+        "loginStorageMigration", "fontsManager", "appSourceHandler", "cacheCleanedService" };
     EXPECT_EQ(services.getCreationLog(), expected);
     EXPECT_EQ(services.workDispatcher->getThreadCount(), 3);
     EXPECT_EQ(services.workDispatcher->getName(), "WorkDispatcher");

@@ -29,6 +29,7 @@
 #include "ostrel/service/Hooks.h"
 #include "ostrel/service/Service.h"
 #include "ostrel/storage/TransitionAttrStorage.h"
+#include "ostrel/tracking/EventTracker.h"
 #include "ostrel/tracking/MarketingAttributionManager.h"
 #include "ostrel/util/AppDirectories.h"
 #include "ostrel/util/KilnUserDefaults.h"
@@ -260,7 +261,8 @@ void Services::setupNetworking()
     make(k_commandQueue, commandQueue, config.commandQueueEnabled && config.simpleBackendEnabled,
         makers.commandQueue);
     make(k_externalAnalytics, externalAnalytics, config.externalAnalyticsEnabled, makers.externalAnalytics);
-    make(k_eventTracker, eventTracker, config.eventTrackerEnabled, makers.eventTracker);
+    if (config.eventTrackerEnabled)
+        put(k_eventTracker, eventTracker, std::make_shared<EventTracker>());
     if (config.azureADEnabled)
         put(k_azureAD, azureAD, std::make_shared<PlatformAzureAD>());
     make(k_facebook, facebook, config.facebookEnabled, makers.facebook);
@@ -335,6 +337,8 @@ void Services::setup()
     // The identity provider's settings come from configuration, never from code.
     if (azureAD)
         azureAD->configure(config.azureAD);
+    if (eventTracker)
+        eventTracker->init(scheduler, deviceInfo, commandQueue, mainThreadDispatcher, lowPrioHttpClient);
     if (deviceTier)
         deviceTier->init(deviceInfo);
     if (connectionManager)
@@ -355,8 +359,15 @@ void Services::setup()
     // Made last: it reports through the event tracker and the crash reporter.
     std::shared_ptr<IUserDefaults> defaults
         = config.userDefaults ? config.userDefaults : std::make_shared<KilnUserDefaults>();
+    CacheCleanedService::TrackEvent trackEvent;
+    if (eventTracker)
+        trackEvent = [tracker = std::weak_ptr<EventTracker>(eventTracker)](
+                         const std::string& name, const AttrDictionary& data) {
+            if (auto target = tracker.lock())
+                target->track(name, data);
+        };
     put(k_cacheCleanedService, cacheCleanedService,
-        std::make_shared<CacheCleanedService>(crashReporter, CacheCleanedService::TrackEvent {},
+        std::make_shared<CacheCleanedService>(crashReporter, std::move(trackEvent),
             config.cacheCleanedTracksEvent, config.cacheCleanedMessage, appDirectories().cache, defaults));
 }
 

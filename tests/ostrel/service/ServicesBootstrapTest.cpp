@@ -26,7 +26,7 @@ using ostrel::Services;
 // diagnoser have no maker in the framework core yet).
 const std::vector<std::string> kAlwaysPresent = { "httpClient", "lowPrioHttpClient", "workDispatcher",
     "mainThreadDispatcher", "deviceInfo", "storage", "scheduler", "deviceTier", "userManager", "audioManager",
-    "crashReporter", "appSourceHandler", "cacheCleanedService" };
+    "diagnoserReporter", "crashReporter", "appSourceHandler", "cacheCleanedService" };
 
 ostrel::FrameworkConfiguration everythingOn()
 {
@@ -104,8 +104,8 @@ TEST_F(ServicesBootstrap, SwitchMatrix)
         return names;
     };
     const std::vector<std::string> coreOptional = { "assetManager", "assetAgingCache", "localization",
-        "commandReceiver", "eventTracker", "azureAD", "marketingAttribution", "connectionManager",
-        "loginService", "loginStorageMigration", "fontsManager" };
+        "commandReceiver", "eventTracker", "azureAD", "microsoftAccount", "marketingAttribution",
+        "connectionManager", "loginService", "loginStorageMigration", "fontsManager" };
 
     struct Case {
         const char* name;
@@ -145,9 +145,10 @@ TEST_F(ServicesBootstrap, CreationFollowsTheRecordsOrder)
     Services& services = start(everythingOn());
     const std::vector<std::string> expected = { "httpClient", "lowPrioHttpClient", "workDispatcher",
         "mainThreadDispatcher", "assetManager", "deviceInfo", "storage", "scheduler", "deviceTier",
-        "userManager", "audioManager", "crashReporter", "assetAgingCache", "localization", "commandReceiver",
-        "eventTracker", "azureAD", "marketingAttribution", "connectionManager", "loginService",
-        "loginStorageMigration", "fontsManager", "appSourceHandler", "cacheCleanedService" };
+        "userManager", "audioManager", "diagnoserReporter", "crashReporter", "assetAgingCache",
+        "localization", "commandReceiver", "eventTracker", "azureAD", "microsoftAccount",
+        "marketingAttribution", "connectionManager", "loginService", "loginStorageMigration", "fontsManager",
+        "appSourceHandler", "cacheCleanedService" };
     EXPECT_EQ(services.getCreationLog(), expected);
     EXPECT_EQ(services.workDispatcher->getThreadCount(), 3);
     EXPECT_EQ(services.workDispatcher->getName(), "WorkDispatcher");
@@ -157,19 +158,19 @@ TEST_F(ServicesBootstrap, MakersFillTheSlotsOfOtherComponents)
 {
     // A maker is only called when its switch is on, at its place in the order.
     int made = 0;
-    Services::factories().microsoftAccount = [&](Services&) {
+    Services::factories().braze = [&](Services&) {
         ++made;
-        return ostrel::MadeService<ostrel::IMicrosoftAccount> {};
+        return ostrel::MadeService<ostrel::EmptyBraze> {};
     };
     start({});
     EXPECT_EQ(made, 0);
     Services::getInstance().shutdown();
     ostrel::FrameworkConfiguration config;
-    config.microsoftAccountEnabled = true;
+    config.brazeEnabled = true;
     start(config);
     EXPECT_EQ(made, 1);
     // A maker that answers nothing leaves the slot empty.
-    EXPECT_FALSE(Services::getInstance().has("microsoftAccount"));
+    EXPECT_FALSE(Services::getInstance().has("braze"));
 }
 
 TEST_F(ServicesBootstrap, AssetClientThreadOnlyWithAnAssetManager)
@@ -205,13 +206,15 @@ TEST_F(ServicesBootstrap, ShutdownOrder)
     std::vector<std::string> expected = { "appSourceHandler" };
     for (const char* name : Services::memberNames()) {
         const std::string member = name;
-        if (member != "appSourceHandler"
+        if (member != "appSourceHandler" && member != "microsoftAccount"
             && std::count(services.getCreationLog().begin(), services.getCreationLog().end(), member))
             expected.push_back(member);
     }
     EXPECT_EQ(services.getShutdownLog(), expected);
+    // Everything is released but the Microsoft account (and Braze), which shut down
+    // when the record itself goes.
     for (const char* name : Services::memberNames())
-        EXPECT_FALSE(services.has(name)) << name;
+        EXPECT_EQ(services.has(name), std::string(name) == "microsoftAccount") << name;
     EXPECT_TRUE(appSource->isShutdown());
 
     // What was shut down answers at once with the shutdown error.

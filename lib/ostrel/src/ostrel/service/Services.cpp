@@ -8,6 +8,7 @@
 #include "ostrel/crash/CacheCleanedService.h"
 #include "ostrel/crash/CrashReporterManager.h"
 #include "ostrel/crash/EmptyCrashReporter.h"
+#include "ostrel/crash/EmptyDiagnoserReporter.h"
 #include "ostrel/crash/ICrashNotifier.h"
 #include "ostrel/dispatch/KLDispatcher.h"
 #include "ostrel/dispatch/Scheduler.h"
@@ -16,6 +17,7 @@
 #include "ostrel/localization/CorvaneLocalization.h"
 #include "ostrel/login/CorvaneLoginStorageMigration.h"
 #include "ostrel/login/DefaultCorvaneLoginStorage.h"
+#include "ostrel/login/EmptyMicrosoftAccount.h"
 #include "ostrel/login/LoginService.h"
 #include "ostrel/login/PlatformAzureAD.h"
 #include "ostrel/login/UserManager.h"
@@ -235,7 +237,11 @@ void Services::setupNetworking()
     put(k_userManager, userManager, std::make_shared<UserManager>());
     make(k_userService, userService, true, makers.userService);
     put(k_audioManager, audioManager, std::make_shared<AudioManager>());
-    make(k_diagnoserReporter, diagnoserReporter, true, makers.diagnoserReporter);
+    // The platform's diagnoser when enabled and available, else the empty one.
+    make(k_diagnoserReporter, diagnoserReporter, config.diagnoserReporterEnabled, makers.diagnoserReporter);
+    if (!diagnoserReporter)
+        put(k_diagnoserReporter, diagnoserReporter,
+            std::shared_ptr<IDiagnoserReporter>(std::make_shared<EmptyDiagnoserReporter>()));
 
     // The crash reporter takes its notifier at construction: the notifier is made here.
     std::unique_ptr<ICrashNotifier> notifier;
@@ -268,7 +274,10 @@ void Services::setupNetworking()
     make(k_facebook, facebook, config.facebookEnabled, makers.facebook);
     make(k_gameCenter, gameCenter, config.gameCenterEnabled, makers.gameCenter);
     make(k_appleSignIn, appleSignIn, config.appleSignInEnabled, makers.appleSignIn);
-    make(k_microsoftAccount, microsoftAccount, config.microsoftAccountEnabled, makers.microsoftAccount);
+    if (config.microsoftAccountEnabled)
+        put(k_microsoftAccount, microsoftAccount,
+            std::shared_ptr<IMicrosoftAccount>(
+                std::make_shared<EmptyMicrosoftAccount>(mainThreadDispatcher, storage)));
     if (config.marketingAttributionEnabled)
         put(k_marketingAttribution, marketingAttribution, std::make_shared<MarketingAttributionManager>());
     make(k_marketingTracker, marketingTracker, !config.marketingTracker.empty(), makers.marketingTracker);
@@ -313,6 +322,8 @@ void Services::setup()
     // Login storage of the user manager.
     if (userManager && storage)
         userManager->setLoginStorage(std::make_unique<DefaultCorvaneLoginStorage>(storage));
+    if (diagnoserReporter)
+        diagnoserReporter->setDeviceInfo(deviceInfo);
     // The crash reporter's timers and lifecycle breadcrumbs.
     if (crashReporter)
         crashReporter->init(scheduler);
@@ -334,6 +345,9 @@ void Services::setup()
         localization->setup(
             lowPrioHttpClient, mainThreadDispatcher, workDispatcher, appInfo, config.localization.formatMode);
     }
+    if (marketingAttribution)
+        marketingAttribution->init(
+            eventTracker, mainThreadDispatcher, deviceInfo, storage, config.defaultMarketingConsent);
     // The identity provider's settings come from configuration, never from code.
     if (azureAD)
         azureAD->configure(config.azureAD);

@@ -1,5 +1,6 @@
 #include "ostrel/service/Services.h"
 
+#include "ostrel/ads/AdsProvidersManager.h"
 #include "ostrel/appsource/AppSourceHandler.h"
 #include "ostrel/crash/ICrashNotifier.h"
 #include "ostrel/dispatch/KLDispatcher.h"
@@ -105,7 +106,7 @@ TEST_F(ServicesBootstrap, SwitchMatrix)
     };
     const std::vector<std::string> coreOptional = { "assetManager", "assetAgingCache", "localization",
         "commandReceiver", "eventTracker", "azureAD", "microsoftAccount", "marketingAttribution",
-        "connectionManager", "loginService", "loginStorageMigration", "fontsManager" };
+        "adsProvidersManager", "connectionManager", "loginService", "loginStorageMigration", "fontsManager" };
 
     struct Case {
         const char* name;
@@ -147,8 +148,8 @@ TEST_F(ServicesBootstrap, CreationFollowsTheRecordsOrder)
         "mainThreadDispatcher", "assetManager", "deviceInfo", "storage", "scheduler", "deviceTier",
         "userManager", "audioManager", "diagnoserReporter", "crashReporter", "assetAgingCache",
         "localization", "commandReceiver", "eventTracker", "azureAD", "microsoftAccount",
-        "marketingAttribution", "connectionManager", "loginService", "loginStorageMigration", "fontsManager",
-        "appSourceHandler", "cacheCleanedService" };
+        "marketingAttribution", "adsProvidersManager", "connectionManager", "loginService",
+        "loginStorageMigration", "fontsManager", "appSourceHandler", "cacheCleanedService" };
     EXPECT_EQ(services.getCreationLog(), expected);
     EXPECT_EQ(services.workDispatcher->getThreadCount(), 3);
     EXPECT_EQ(services.workDispatcher->getName(), "WorkDispatcher");
@@ -256,6 +257,26 @@ TEST_F(ServicesBootstrap, BuildUrl)
     const std::string device = services.deviceInfo->getDeviceUid();
     ASSERT_FALSE(device.empty());
     EXPECT_EQ(Services::buildUrl("/track"), "https://api.example.net/42/" + device + "/track");
+}
+
+TEST(ServicesRecord, ReleasesTheAdsServiceFirst)
+{
+    // The record's destructor releases the ads providers before anything else (the
+    // in-app purchase service next, then reverse declared order).
+    static std::vector<std::string> released;
+    released.clear();
+    struct Ads : ostrel::AdsProvidersManager {
+        ~Ads() override { released.push_back("ads"); }
+    };
+    struct AppSource : ostrel::AppSourceHandler {
+        ~AppSource() override { released.push_back("appSource"); }
+    };
+    {
+        Services record;
+        record.adsProvidersManager = std::make_shared<Ads>();
+        record.appSourceHandler = std::make_shared<AppSource>();
+    }
+    EXPECT_EQ(released, (std::vector<std::string> { "ads", "appSource" }));
 }
 
 TEST(Hooks, UninstalledHookNamesItself)

@@ -1,5 +1,6 @@
 #include "ostrel/service/Services.h"
 
+#include "ostrel/ads/AdsProvidersManager.h"
 #include "ostrel/appsource/AppSourceHandler.h"
 #include "ostrel/assets/AssetAgingCacheManager.h"
 #include "ostrel/assets/AssetManager.h"
@@ -284,8 +285,8 @@ void Services::setupNetworking()
     make(k_inAppPurchase, inAppPurchase, config.inAppPurchaseEnabled, makers.inAppPurchase);
     make(k_notificationCenter, notificationCenter, config.notificationCenterEnabled,
         makers.notificationCenter);
-    make(k_adsProvidersManager, adsProvidersManager, config.adsProvidersManagerEnabled,
-        makers.adsProvidersManager);
+    if (config.adsProvidersManagerEnabled)
+        put(k_adsProvidersManager, adsProvidersManager, std::make_shared<AdsProvidersManager>());
     if (config.realtime.enabled)
         put(k_connectionManager, connectionManager, std::make_shared<ConnectionManager>(config.realtime));
     make(k_socialFrameworkManager, socialFrameworkManager, config.socialFrameworkEnabled,

@@ -29,7 +29,8 @@ for target in build-fuzz/fuzz/fuzz_*; do
   seeds=()
   [ -d "tests/fixtures/fuzz/$name" ] && seeds=("tests/fixtures/fuzz/$name")
   echo "fuzzing $name for ${seconds}s"
-  if ! "$target" -max_total_time="$seconds" -print_final_stats=0 \
+  # -close_fd_mask=1: the readers log every fault to standard output.
+  if ! "$target" -max_total_time="$seconds" -print_final_stats=0 -close_fd_mask=1 \
        -artifact_prefix="build-fuzz/crashes/$name-" "$corpus" "${seeds[@]}"; then
     echo "fuzz target $name found a crash: see build-fuzz/crashes/"
     status=1

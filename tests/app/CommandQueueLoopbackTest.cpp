@@ -2,6 +2,7 @@
 // bootstrap signing client, libcurl) against the stand-in's packet endpoint on loopback:
 // what arrives, and that no command is lost or applied twice whatever the transport
 // does to an answer.
+#include "../ostrel/net/TestRequestSetup.h"
 #include "app/BVValidateHttpClient.h"
 #include "http/LoopbackHttpServer.h"
 #include "packets/PacketBackend.h"
@@ -48,26 +49,12 @@ std::string hmacHex(const std::string& key, const std::string& bytes)
 
 ostrel::RequestSetupSettings setupSettings(float timeout)
 {
-    ostrel::RequestSetupSettings settings;
-    settings.backendDomainSuffix = ".localhost";
+    ostrel::RequestSetupSettings settings = brimvale::test::fixedRequestSetup(".localhost");
     // The deployment's request time-out for this test run (0 keeps the 60 s default).
     settings.extraSetup = [timeout](ostrel::HttpRequest& request) {
         if (request.getTimeout() == 0)
             request.setTimeout(timeout);
     };
-    settings.platform = [] { return "windows"; };
-    settings.platformStore = [] { return "desktop"; };
-    settings.language = [] { return "en"; };
-    settings.os = [] { return "Linux"; };
-    settings.bundleVersion = [] { return "4.2.0"; };
-    settings.textureVersion = [] { return "hd"; };
-    settings.shortClientVersion = [] { return "4.2"; };
-    settings.countryCode = [] { return "DE"; };
-    settings.deviceModel = [] { return "pc"; };
-    settings.deviceUid = [] { return "uid-1"; };
-    settings.advertisingId = [] { return ""; };
-    settings.advertisingIdEnabled = [] { return false; };
-    settings.vendorId = [] { return "vendor-1"; };
     return settings;
 }
 
@@ -115,7 +102,7 @@ protected:
         popups = 0;
     }
 
-    void startQueue(float timeout = 1, bool mainThreadDelivery = false)
+    void startQueue(float timeout = 1, bool mainThreadDelivery = false, bool httpRoute = false)
     {
         ostrel::ServicesHttpSettings settings;
         settings.bootstrapKey = kBootstrapKey;
@@ -131,7 +118,7 @@ protected:
         queue = std::make_unique<ostrel::CommandQueue>(game, worker, receiver, mainThread);
         queue->setMainThreadDelivery(mainThreadDelivery);
         queue->setClock([] { return int64_t { 900 }; });
-        const std::string base = server->rawUrl("");
+        const std::string base = httpRoute ? server->baseUrl() : server->rawUrl("");
         // The game's request builder, as the command manager installs it.
         queue->setRequestBuilder([base](ostrel::HttpRequest& request, ostrel::Data& json) {
             request.setUrl(base + "/vazaruvederi" + "/packet/execution");
@@ -343,6 +330,27 @@ TEST_F(CommandQueue, PushAndStateThroughTheStack)
     EXPECT_EQ(backend->acks(), (std::vector<std::string> { "c1" }));
     EXPECT_TRUE(queue->getPendingAcks().empty());
     EXPECT_TRUE(errorList().empty());
+}
+
+// The same endpoint served by the HTTP server (as the stand-in program serves it): a
+// good packet, then one whose answer is cut after the backend applied it.
+TEST_F(CommandQueue, HttpRouteServesPacketsAndCutAnswers)
+{
+    startQueue(1, false, true);
+    backend->script({ { PacketBackend::Fault::None, 0 }, { PacketBackend::Fault::CutAfterApply, 0 } });
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::unique_ptr<ostrel::Command>> commands;
+        commands.push_back(std::make_unique<ostrel::Command>("collect_farm", false, false));
+        addTogether(std::move(commands));
+        ASSERT_TRUE(waitForPackets(round == 0 ? 1 : 3));
+    }
+    const std::vector<std::pair<bool, unsigned>> expected = { { true, 1u }, { false, 1u }, { true, 1u } };
+    EXPECT_EQ(packetResults(), expected);
+    const std::vector<std::pair<int, int>> expectedErrors = { { 0, 618 } };
+    EXPECT_EQ(errorList(), expectedErrors);
+    EXPECT_EQ(backend->firstNumbers(), (std::vector<int32_t> { 1, 2, 2 }));
+    EXPECT_EQ(backend->ledgerSize(), 2);
+    EXPECT_EQ(server->countRequests(PacketBackend::kPath), 3u);
 }
 
 // Four threads add 2,500 commands each while the backend fails a share of the packets in

@@ -34,12 +34,13 @@ TEST(SingleInstance, SecondInstanceExitsWithOneAndChangesNothing)
 
     SingleInstanceLock other(path);
     EXPECT_FALSE(other.acquire());
+    const std::string before = storedResourceRoot(); // other tests of this program may have stored one
 
     std::string program = "brimvale";
     std::string root = "/second/instance";
     std::vector<char*> argv { program.data(), root.data(), nullptr };
     EXPECT_EQ(brimvale::runClient(2, argv.data(), path), 1);
-    EXPECT_EQ(storedResourceRoot(), "<none>") << "a refused client must not touch the settings";
+    EXPECT_EQ(storedResourceRoot(), before) << "a refused client must not touch the settings";
 }
 
 TEST(SingleInstance, LockIsFreeAgainOnceReleased)

@@ -1,9 +1,14 @@
 // klbi-tool: writes ".klbi" layout files from their JSON form and dumps them as JSON.
 //
 //   klbi-tool build in.json -o out.klbi [--truncate N] [--flip OFFSET] [--append HEXBYTES]
+//                                       [--claim-children N] [--long-code ZEROS]
 //   klbi-tool dump in.klbi
 //
-// The damage options make malformed files for tests of the reader.
+// The damage options make malformed files for tests of the reader: --claim-children
+// writes N as the root's child count whatever follows (a count larger than the rest of
+// the file), --long-code writes the version as a number code with ZEROS leading zero
+// bits (an over-long code). A JSON document of the wrong shape is refused with the JSON
+// path of the fault and exit status 1.
 
 #include "kiln/editor-support/kilnbuilder/KlbiBuilder.h"
 #include "kiln/editor-support/kilnbuilder/KlbiJson.h"
@@ -26,6 +31,7 @@ namespace {
 int usage()
 {
     std::cerr << "usage: klbi-tool build in.json -o out.klbi [--truncate N] [--flip OFFSET] [--append HEX]\n"
+                 "                 [--claim-children N] [--long-code ZEROS]\n"
                  "       klbi-tool dump in.klbi\n";
     return 2;
 }
@@ -54,6 +60,8 @@ int build(int argc, char** argv)
     long truncate = -1;
     std::vector<long> flips;
     std::vector<uint8_t> append;
+    long claimChildren = -1;
+    long longCode = 0;
     for (int i = 2; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
@@ -65,6 +73,13 @@ int build(int argc, char** argv)
             ++i;
         } else if (arg == "--flip" && hasValue && parseNumber(argv[i + 1], number)) {
             flips.push_back(number);
+            ++i;
+        } else if (arg == "--claim-children" && hasValue && parseNumber(argv[i + 1], number)) {
+            claimChildren = number;
+            ++i;
+        } else if (arg == "--long-code" && hasValue && parseNumber(argv[i + 1], number) && number > 0
+            && number < 1000) {
+            longCode = number;
             ++i;
         } else if (arg == "--append" && hasValue) {
             std::string hex = argv[++i];
@@ -88,7 +103,13 @@ int build(int argc, char** argv)
     KlbiDocument doc;
     std::string error;
     std::vector<uint8_t> bytes;
-    if (!KlbiJson::parse(json, doc, &error) || !KlbiBuilder::build(doc, bytes, &error)) {
+    if (!KlbiJson::parse(json, doc, &error)) {
+        std::cerr << "klbi-tool: " << input << ": " << error << "\n";
+        return 1;
+    }
+    doc.root.claimedChildren = claimChildren;
+    doc.versionCodeZeros = int(longCode);
+    if (!KlbiBuilder::build(doc, bytes, &error)) {
         std::cerr << "klbi-tool: " << input << ": " << error << "\n";
         return 1;
     }

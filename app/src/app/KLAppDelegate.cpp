@@ -1,6 +1,8 @@
 #include "app/KLAppDelegate.h"
 
 #include "kiln/2d/Scene.h"
+#include "kiln/audio/AudioEngine.h"
+#include "kiln/audio/SimpleAudioEngine.h"
 #include "kiln/base/Director.h"
 #include "kiln/platform/GLViewImpl.h"
 #include "ostrel/platform/DesktopSettings.h"
@@ -47,7 +49,13 @@ void KLAppDelegate::applicationWillEnterForeground()
     inBackground = false;
 }
 
-void KLAppDelegate::applicationWillTerminate() { }
+void KLAppDelegate::applicationWillTerminate()
+{
+    // The audio engines keep worker and streaming threads and the OpenAL device until
+    // they are ended.
+    KilnAudio::SimpleAudioEngine::end();
+    kiln::experimental::AudioEngine::end();
+}
 
 void KLAppDelegate::applicationDidReceiveMemoryWarning()
 {

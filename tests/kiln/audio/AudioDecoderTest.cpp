@@ -31,7 +31,7 @@ class AudioDecoderTest : public test::AudioEngineTest { };
 
 std::unique_ptr<AudioDecoder> openDecoder(const std::string& path)
 {
-    std::unique_ptr<AudioDecoder> decoder(AudioDecoder::createDecoder(path));
+    std::unique_ptr<AudioDecoder> decoder(AudioDecoder::createDecoder(path, true));
     if (decoder && !decoder->open(path)) {
         decoder.reset();
     }
@@ -62,14 +62,15 @@ double zeroCrossingFrequency(const std::vector<int16_t>& samples, int channels, 
     return crossings / 2.0 / seconds;
 }
 
-TEST_F(AudioDecoderTest, OggAndMp3DecodeToSixteenBitFrames)
+TEST_F(AudioDecoderTest, OggMp3AndWavDecodeToSixteenBitFrames)
 {
     ToneSpec spec { 0.5, 44100, 2, 440 };
     struct Case {
         std::string path;
         bool exactLength;
     };
-    for (const Case& c : { Case { makeToneOgg(spec), true }, Case { makeToneMp3(spec), false } }) {
+    for (const Case& c : { Case { makeToneOgg(spec), true }, Case { makeToneMp3(spec), false },
+             Case { test::makeToneWav(spec), true } }) {
         ASSERT_FALSE(c.path.empty());
         auto decoder = openDecoder(c.path);
         ASSERT_TRUE(decoder) << c.path;
@@ -123,6 +124,7 @@ TEST_F(AudioDecoderTest, BadFilesFailToOpen)
         auto decoder = openDecoder(path);
         EXPECT_FALSE(decoder && decoder->getTotalFrames() > 0) << c.name;
     }
+    // WAV files are for the simple audio engine only.
     EXPECT_EQ(AudioDecoder::createDecoder(scratchPath("tone.wav")), nullptr);
     EXPECT_EQ(AudioDecoder::createDecoder(scratchPath("song.mid")), nullptr);
     std::unique_ptr<AudioDecoder> upper(AudioDecoder::createDecoder("LOUD.OGG"));

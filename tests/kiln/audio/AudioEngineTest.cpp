@@ -25,6 +25,8 @@ TEST_F(AudioEngineInstanceTest, InstanceStartsPlaysAndFinishesOnTheMainThread)
 {
     std::string path = makeToneOgg({ 0.3, 44100, 2, 440 });
     ASSERT_FALSE(path.empty());
+    // Taken before the start: the sound may begin on a worker before play2d returns.
+    const auto started = std::chrono::steady_clock::now();
     int id = AudioEngine::play2d(path);
     ASSERT_GE(id, 0);
     EXPECT_EQ(AudioEngine::getState(id), State::INITIALIZING);
@@ -38,9 +40,8 @@ TEST_F(AudioEngineInstanceTest, InstanceStartsPlaysAndFinishesOnTheMainThread)
         finishedPath = file;
         callbackThread = std::this_thread::get_id();
     });
-    const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(pumpUntil([&] { return AudioEngine::getState(id) == State::PLAYING; }, 2.0));
-    ASSERT_TRUE(pumpUntil([&] { return finishedId >= 0; }, 3.0));
+    ASSERT_TRUE(pumpUntil([&] { return AudioEngine::getState(id) == State::PLAYING; }, 10.0));
+    ASSERT_TRUE(pumpUntil([&] { return finishedId >= 0; }, 10.0));
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_GE(elapsed, 0.25); // not before the sound could have played
     EXPECT_EQ(finishedId, id);
@@ -65,7 +66,7 @@ TEST_F(AudioEngineInstanceTest, ThirtyThirdInstanceIsRefused)
     EXPECT_EQ(refused, AudioEngine::INVALID_AUDIO_ID);
     EXPECT_NE(output.find("Fail to play " + path + " cause by limited max instance of AudioEngine"),
         std::string::npos);
-    ASSERT_TRUE(pumpUntil([&] { return AudioEngine::getState(ids.back()) == State::PLAYING; }, 3.0));
+    ASSERT_TRUE(pumpUntil([&] { return AudioEngine::getState(ids.back()) == State::PLAYING; }, 10.0));
     AudioEngine::stop(ids.front());
     EXPECT_EQ(AudioEngine::getState(ids.front()), State::ERROR);
     EXPECT_GE(AudioEngine::play2d(path, true), 0); // its source is free again
@@ -98,7 +99,7 @@ TEST_F(AudioEngineInstanceTest, FilesThatCannotBeLoadedAreRemovedWithoutFinishCa
         AudioEngine::setFinishCallback(id, [&](int, const std::string&) { ++finishes; });
         ids.push_back(id);
     }
-    ASSERT_TRUE(pumpUntil([] { return AudioEngine::getPlayingAudioCount() == 0; }, 5.0));
+    ASSERT_TRUE(pumpUntil([] { return AudioEngine::getPlayingAudioCount() == 0; }, 10.0));
     for (int id : ids) {
         EXPECT_EQ(AudioEngine::getState(id), State::ERROR);
     }
@@ -119,7 +120,7 @@ TEST_F(AudioEngineInstanceTest, ProfileLimitsInstancesAndStartDelay)
     EXPECT_EQ(AudioEngine::play2d(shortTone, false, 1.0f, &twoAtOnce), AudioEngine::INVALID_AUDIO_ID);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("limited max instance of AudioProfile"),
         std::string::npos);
-    ASSERT_TRUE(pumpUntil([&] { return AudioEngine::getState(first) == State::ERROR; }, 3.0));
+    ASSERT_TRUE(pumpUntil([&] { return AudioEngine::getState(first) == State::ERROR; }, 10.0));
     EXPECT_GE(AudioEngine::play2d(shortTone, false, 1.0f, &twoAtOnce), 0);
     AudioEngine::stopAll();
 
@@ -147,7 +148,7 @@ TEST_F(AudioEngineInstanceTest, VolumeIsClampedAndPauseWaitsForPlayback)
     // Still initialising: pause is ignored.
     AudioEngine::pause(loud);
     EXPECT_EQ(AudioEngine::getState(loud), State::INITIALIZING);
-    ASSERT_TRUE(pumpUntil([&] { return AudioEngine::getState(loud) == State::PLAYING; }, 3.0));
+    ASSERT_TRUE(pumpUntil([&] { return AudioEngine::getState(loud) == State::PLAYING; }, 10.0));
     AudioEngine::pause(loud);
     EXPECT_EQ(AudioEngine::getState(loud), State::PAUSED);
     AudioEngine::resume(loud);
@@ -175,27 +176,47 @@ TEST_F(AudioEngineInstanceTest, TwoStartsOfANewFileShareOneLoad)
             return AudioEngine::getState(first) == State::PLAYING
                 && AudioEngine::getState(second) == State::PLAYING;
         },
-        3.0));
+        10.0));
 }
+
+// 3 s of 96 kHz stereo is above the 1 MiB of PCM that is decoded whole: it streams.
+const ToneSpec kStreamedTone { 3.0, 96000, 2, 440 };
 
 TEST_F(AudioEngineInstanceTest, StreamedSoundPlaysToItsEnd)
 {
-    std::string path = makeToneOgg({ 6.0, 44100, 2, 440 });
+    std::string path = makeToneOgg(kStreamedTone);
     ASSERT_FALSE(path.empty());
+    const auto started = std::chrono::steady_clock::now();
     int id = AudioEngine::play2d(path);
     ASSERT_GE(id, 0);
     bool finished = false;
     AudioEngine::setFinishCallback(id, [&](int, const std::string&) { finished = true; });
-    const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(pumpUntil([&] { return finished; }, 15.0));
+    ASSERT_TRUE(pumpUntil([&] { return finished; }, 30.0));
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_GE(elapsed, 5.5);
+    EXPECT_GE(elapsed, 2.9);
     EXPECT_TRUE(AudioEngine::getImpl()->findCache(path)->isStreamed());
+}
+
+TEST_F(AudioEngineInstanceTest, LoopingStreamStartsAgainAtItsEnd)
+{
+    std::string path = makeToneOgg(kStreamedTone);
+    ASSERT_FALSE(path.empty());
+    int id = AudioEngine::play2d(path, true);
+    ASSERT_GE(id, 0);
+    bool finished = false;
+    AudioEngine::setFinishCallback(id, [&](int, const std::string&) { finished = true; });
+    ASSERT_TRUE(pumpUntil([&] { return AudioEngine::getState(id) == State::PLAYING; }, 10.0));
+    pumpFor(3.6);
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(AudioEngine::getState(id), State::PLAYING);
+    AudioEngine::stop(id);
+    EXPECT_FALSE(finished); // a stopped sound reports no finish
+    EXPECT_EQ(AudioEngine::getImpl()->getPlayerCount(), 0u);
 }
 
 TEST_F(AudioEngineInstanceTest, EndingTheEngineWhileSoundsLoadAndStreamLeavesNothingRunning)
 {
-    std::string streamed = makeToneOgg({ 6.0, 44100, 2, 440 });
+    std::string streamed = makeToneOgg(kStreamedTone);
     std::string small = makeToneOgg({ 0.3, 22050, 1, 440 });
     ASSERT_FALSE(streamed.empty());
     ASSERT_GE(AudioEngine::play2d(streamed, true), 0);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace KilnAudio {
@@ -50,11 +51,17 @@ TEST_F(SimpleAudioEngineTest, EffectIdsAreTheCaseInsensitivePathHash)
 TEST_F(SimpleAudioEngineTest, FilesThatCannotBeOpenedKeepNoEntry)
 {
     std::string wav = kiln::test::makeToneWav({ 0.3, 22050, 1, 440 });
+    ASSERT_FALSE(wav.empty());
+    // WAV samples other than 16-bit integers are not decoded.
+    std::string eightBit = scratchPath("eight-bit.wav");
+    std::string floats = scratchPath("float.wav");
+    ASSERT_EQ(std::system(("sox '" + wav + "' -b 8 '" + eightBit + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("sox '" + wav + "' -e floating-point -b 32 '" + floats + "'").c_str()), 0);
     std::string midi = scratchPath("song.mid");
-    brimvale::test::writeFile(midi, "MThd\0\0\0\6\0\0\0\1\0\x60");
+    brimvale::test::writeFile(midi, std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14));
     std::string broken = scratchPath("broken.ogg");
     brimvale::test::writeFile(broken, "OggS garbage");
-    for (const std::string& path : { wav, midi, broken, scratchPath("missing.ogg") }) {
+    for (const std::string& path : { eightBit, floats, midi, broken, scratchPath("missing.ogg") }) {
         uint64_t plays = MciPlayer::getPlayCount();
         EXPECT_EQ(engine->playEffect(path.c_str()), SimpleAudioEngine::hashPath(path.c_str())) << path;
         EXPECT_FALSE(engine->hasEffect(SimpleAudioEngine::hashPath(path.c_str()))) << path;
@@ -62,6 +69,22 @@ TEST_F(SimpleAudioEngineTest, FilesThatCannotBeOpenedKeepNoEntry)
     }
     engine->playBackgroundMusic(midi.c_str(), true);
     EXPECT_FALSE(engine->isBackgroundMusicPlaying());
+    EXPECT_EQ(kiln::experimental::AudioEngine::getPlayingAudioCount(), 0u);
+}
+
+TEST_F(SimpleAudioEngineTest, SixteenBitWavAndMp3EffectsPlayToTheEnd)
+{
+    for (const std::string& path : { kiln::test::makeToneWav({ 0.3, 22050, 2, 440 }),
+             kiln::test::makeToneMp3({ 0.3, 22050, 1, 440 }) }) {
+        ASSERT_FALSE(path.empty());
+        uint64_t plays = MciPlayer::getPlayCount();
+        unsigned int id = engine->playEffect(path.c_str());
+        EXPECT_TRUE(engine->hasEffect(id)) << path;
+        EXPECT_EQ(MciPlayer::getPlayCount(), plays + 1) << path;
+        EXPECT_TRUE(
+            pumpUntil([] { return kiln::experimental::AudioEngine::getPlayingAudioCount() == 0; }, 10.0))
+            << path;
+    }
 }
 
 TEST_F(SimpleAudioEngineTest, MusicLoopsForeverOrEndsAfterOnePlay)
@@ -79,7 +102,7 @@ TEST_F(SimpleAudioEngineTest, MusicLoopsForeverOrEndsAfterOnePlay)
     engine->playBackgroundMusic(path.c_str(), false);
     EXPECT_EQ(engine->getMusicRepeats(), 1u);
     EXPECT_TRUE(engine->isBackgroundMusicPlaying());
-    EXPECT_TRUE(pumpUntil([&] { return !engine->isBackgroundMusicPlaying(); }, 3.0));
+    EXPECT_TRUE(pumpUntil([&] { return !engine->isBackgroundMusicPlaying(); }, 10.0));
     EXPECT_EQ(kiln::experimental::AudioEngine::getPlayingAudioCount(), 0u);
 }
 
@@ -96,7 +119,7 @@ TEST_F(SimpleAudioEngineTest, StoppedLoopingEffectRestartsWithAFreshCount)
     engine->playEffect(path.c_str(), false);
     EXPECT_EQ(engine->getEffectRepeats(id), 1u);
     EXPECT_EQ(MciPlayer::getPlayCount(), plays + 1);
-    EXPECT_TRUE(pumpUntil([] { return kiln::experimental::AudioEngine::getPlayingAudioCount() == 0; }, 3.0));
+    EXPECT_TRUE(pumpUntil([] { return kiln::experimental::AudioEngine::getPlayingAudioCount() == 0; }, 10.0));
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "kiln/2d/Node.h"
+#include "kiln/2d/Scene.h"
 #include "kiln/EngineTest.h"
 #include "kiln/base/Console.h"
 #include "kiln/base/Director.h"
@@ -75,9 +77,20 @@ protected:
         EngineTest::TearDown();
         GL::invalidateStateCache();
     }
-    void touch(const std::string& args)
+    void touch(const std::string& args) { run("touch", args); }
+    void run(const std::string& name, const std::string& args)
     {
-        Director::getInstance()->getConsole()->getCommand("touch")->commandGeneric(fd, args);
+        Director::getInstance()->getConsole()->getCommand(name)->commandGeneric(fd, args);
+    }
+    std::string received()
+    {
+        std::string text;
+        char buffer[4096];
+        ssize_t got;
+        while ((got = recv(peer, buffer, sizeof(buffer), MSG_DONTWAIT)) > 0) {
+            text.append(buffer, static_cast<size_t>(got));
+        }
+        return text;
     }
     static void runMainThreadTasks() { Director::getInstance()->getScheduler()->update(0); }
 
@@ -119,6 +132,40 @@ TEST_F(ConsoleTouchTest, TapBeginsAndEndsOneTouch)
     touch("tap 10 x");
     runMainThreadTasks();
     EXPECT_EQ(view->touches.size(), 2u);
+}
+
+TEST_F(ConsoleTouchTest, ResolutionProjectionAndSceneGraphCommands)
+{
+    run("resolution", "640 480 2");
+    EXPECT_EQ(view->getDesignResolutionSize(), Size(320, 240)); // applied on the main thread
+    runMainThreadTasks();
+    EXPECT_EQ(view->getDesignResolutionSize(), Size(640, 480));
+    EXPECT_EQ(view->getResolutionPolicy(), ResolutionPolicy::SHOW_ALL);
+    run("resolution", "");
+    std::string info = received();
+    EXPECT_EQ(info.rfind("Window Size:\n\t320 x 240 (points)\n", 0), 0u) << info;
+    EXPECT_NE(info.find("\t640 x 480 (design resolution)\nResolution Policy: 2\n"), std::string::npos)
+        << info;
+
+    run("projection", "2d");
+    runMainThreadTasks();
+    run("projection", "");
+    EXPECT_EQ(received(), "Current projection: 2d\n");
+
+    Scene* scene = Scene::create();
+    Node* child = Node::create();
+    child->addChild(Node::create());
+    scene->addChild(child);
+    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->mainLoop();
+    run("scenegraph", "");
+    runMainThreadTasks();
+    std::string graph = received();
+    EXPECT_EQ(graph.rfind("\n ", 0), 0u) << graph;
+    EXPECT_NE(graph.find("\n- "), std::string::npos) << graph;
+    EXPECT_NE(graph.find("\n-- "), std::string::npos) << graph;
+    // The scene, its default camera, the child and the grandchild.
+    EXPECT_NE(graph.find("Total Nodes: 4\n> "), std::string::npos) << graph;
 }
 
 } // namespace

@@ -113,6 +113,18 @@ TEST_F(Plist, RootKindDecidesWhatIsRead)
     EXPECT_TRUE(fu->getValueMapFromFile(arrayFile).empty());
     EXPECT_EQ(fu->getValueMapFromFile(dictFile), (ValueMap { { "a", Value(1) } }));
     EXPECT_TRUE(fu->getValueMapFromFile(dir.file("missing.plist")).empty());
+
+    // Only the first top-level container is the root; a second one is not merged in
+    // (an empty first one gives way to the next).
+    EXPECT_EQ(readMap(plist("<dict><key>a</key><integer>1</integer></dict>"
+                            "<dict><key>a</key><integer>2</integer><key>b</key><integer>3</integer></dict>")),
+        (ValueMap { { "a", Value(1) } }));
+    EXPECT_EQ(readMap(plist("<dict/><dict><key>b</key><integer>3</integer></dict>")),
+        (ValueMap { { "b", Value(3) } }));
+    const std::string twoArrays
+        = plist("<array><integer>1</integer></array><array><integer>2</integer></array>");
+    EXPECT_EQ(kiln::DictMaker().arrayWithDataOfSize(twoArrays.data(), static_cast<int>(twoArrays.size())),
+        (ValueVector { Value(1) }));
 }
 
 TEST_F(Plist, MalformedDocumentsReadAsEmptyOrSkipWhatIsNotPlist)

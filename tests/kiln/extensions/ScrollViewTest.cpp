@@ -1,6 +1,7 @@
 // Extension scroll view: the drag threshold, damping beyond the limits, the wheel,
 // alignment of short content, insets and a fling without bouncing.
 #include "kiln/extensions/ScrollView.h"
+#include "kiln/2d/LayerColor.h"
 #include "kiln/base/EventDispatcher.h"
 #include "kiln/base/EventMouse.h"
 #include "kiln/ui/WidgetTestSupport.h"
@@ -124,6 +125,51 @@ TEST_F(ScrollViewTest, TapOnContentInTheBounceBandReturnsIt)
     tap(100, 100);
     run(0.5f);
     EXPECT_FLOAT_EQ(view->getContentOffset().y, 0);
+}
+
+TEST_F(ScrollViewTest, DelegateHearsScrollsAndZoomKeepsTheCentre)
+{
+    ScrollView* view = addView(runPlainScene(), Size(300, 300), ScrollView::Direction::BOTH);
+    extension::ScrollViewDelegate delegate;
+    int scrolls = 0;
+    delegate.didScrollCallback = [&](ScrollView* sender) {
+        EXPECT_EQ(sender, view);
+        ++scrolls;
+    };
+    view->setDelegate(&delegate);
+    view->setContentOffset(Vec2(-50, -50));
+    EXPECT_EQ(scrolls, 1);
+
+    view->setMinScale(0.5f);
+    view->setMaxScale(2.0f);
+    const Vec2 centre = view->convertToWorldSpace(Vec2(50, 50));
+    const Vec2 before = view->getContainer()->convertToNodeSpace(centre);
+    view->setZoomScale(4.0f);
+    EXPECT_FLOAT_EQ(view->getZoomScale(), 2.0f) << "clamped to the largest scale";
+    const Vec2 after = view->getContainer()->convertToNodeSpace(centre);
+    EXPECT_NEAR(after.x, before.x, 1e-3);
+    EXPECT_NEAR(after.y, before.y, 1e-3);
+    view->setDelegate(nullptr);
+}
+
+TEST_F(ScrollViewTest, ContentIsClippedToTheView)
+{
+    Scene* scene = runPlainScene();
+    ScrollView* view = addView(scene, Size(300, 300), ScrollView::Direction::BOTH);
+    view->getContainer()->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 300, 300));
+    frame(0.016f);
+    unsigned char inside[4] = {};
+    unsigned char outside[4] = {};
+    glReadPixels(100, 100, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, inside);
+    glReadPixels(200, 100, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, outside);
+    EXPECT_EQ(inside[0], 255);
+    EXPECT_EQ(outside[0], 0) << "content beyond the view rectangle is not drawn";
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << "the scissor is switched off after the view";
+
+    view->setClippingToBounds(false);
+    frame(0.016f);
+    glReadPixels(200, 100, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, outside);
+    EXPECT_EQ(outside[0], 255);
 }
 
 } // namespace

@@ -118,6 +118,7 @@ TEST_F(ClippingNodeTest, NestedNodeTakesTheNextBitAndShowsOnlyTheIntersection)
     EXPECT_EQ(stencilAt(120, 100) & 3, 1);
     EXPECT_EQ(stencilAt(200, 180) & 3, 2);
     EXPECT_EQ(StencilStateManager::getCurrentLayer(), -1);
+    EXPECT_GE(StencilStateManager::getStencilBits(), 8);
 }
 
 TEST_F(ClippingNodeTest, StencilStateIsRestoredAfterTheNodesCommands)

@@ -214,4 +214,24 @@ TEST_F(MenuTest, LeavingTheSceneWhileTrackingUnselects)
     menu->release();
 }
 
+TEST_F(MenuTest, DisabledItemsShowTheirDisabledImageWhenTheyHaveOne)
+{
+    for (bool withDisabledImage : { true, false }) {
+        SCOPED_TRACE(withDisabledImage ? "with disabled image" : "without");
+        MenuItemImage* entry = MenuItemImage::create(
+            normalPath, selectedPath, withDisabledImage ? disabledPath : std::string());
+        entry->setEnabled(false);
+        EXPECT_EQ(entry->getNormalImage()->isVisible(), !withDisabledImage);
+        EXPECT_FALSE(entry->getSelectedImage()->isVisible());
+        if (withDisabledImage) {
+            EXPECT_TRUE(entry->getDisabledImage()->isVisible());
+        }
+        entry->setEnabled(true);
+        EXPECT_TRUE(entry->getNormalImage()->isVisible());
+        if (withDisabledImage) {
+            EXPECT_FALSE(entry->getDisabledImage()->isVisible());
+        }
+    }
+}
+
 } // namespace

@@ -6,7 +6,6 @@
 
 #include "../extensions/GlDirectorFixture.h"
 #include "../platform/TestImages.h"
-#include "kiln/base/Configuration.h"
 #include "support/TempDir.h"
 
 #include <GL/glew.h>
@@ -28,10 +27,6 @@ protected:
     void SetUp() override
     {
         GlDirectorFixture::SetUp();
-        // The director's start-up reads the GPU limits on its own once that lands on main;
-        // until then a missing limit is read here, in the same way.
-        if (Configuration::getInstance()->getNumber("gl.max_texture_size", 0) <= 0)
-            Configuration::getInstance()->gatherGPUInfo();
         scene = runPlainScene();
     }
 

@@ -157,6 +157,21 @@ TEST_F(ParticleSystemTest, ParticlesWithoutLifeDieInTheSameUpdateWithoutNaN)
         EXPECT_FALSE(std::isnan(data.colorR[i]));
 }
 
+TEST_F(ParticleSystemTest, RemovingDeadParticlesKeepsEveryLiveOne)
+{
+    ValueMap effect = baseEffect();
+    effect["particleLifespan"] = Value(10.0f);
+    ParticleSystemQuad* system = load(effect);
+    ASSERT_NE(system, nullptr);
+    // One long-lived particle followed by two that die in the next update.
+    system->addParticles(1);
+    system->setLife(0.01f);
+    system->addParticles(2);
+    system->update(0.05f);
+    EXPECT_EQ(system->getParticleCount(), 1);
+    EXPECT_GT(system->getParticleData().timeToLive[0], 9.0f);
+}
+
 TEST_F(ParticleSystemTest, GravityModeFollowsDirectionAccelerationAndFlip)
 {
     struct Case {
@@ -352,6 +367,34 @@ TEST_F(ParticleSystemTest, EmbeddedTextureIsDrawnAtTheEmitter)
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second->getTexture(), nullptr);
     EXPECT_EQ(second->getTexture()->getPixelsWide(), 4);
+}
+
+TEST_F(ParticleSystemTest, BlendFunctionFollowsTheTexturesAlpha)
+{
+    ParticleSystemQuad* system = ParticleSystemQuad::create();
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->getTotalParticles(), 150);
+    EXPECT_EQ(system->getBlendFunc(), BlendFunc::ALPHA_PREMULTIPLIED);
+
+    // A texture without premultiplied alpha turns the default blend into the plain one.
+    auto* texture = new Texture2D();
+    const unsigned char white[16]
+        = { 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255 };
+    ASSERT_TRUE(
+        texture->initWithData(white, sizeof(white), Texture2D::PixelFormat::RGBA8888, 2, 2, Size(2, 2)));
+    ASSERT_FALSE(texture->hasPremultipliedAlpha());
+    system->setTexture(texture);
+    texture->release();
+    EXPECT_EQ(system->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    EXPECT_FALSE(system->isOpacityModifyRGB());
+    const V3F_C4B_T2F_Quad& quad = system->getQuads()[149];
+    EXPECT_EQ(quad.tr.texCoords.u, 1.0f);
+    EXPECT_EQ(quad.bl.texCoords.v, 1.0f);
+
+    system->setBlendAdditive(true);
+    EXPECT_TRUE(system->isBlendAdditive());
+    system->setBlendAdditive(false);
+    EXPECT_EQ(system->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
 }
 
 } // namespace

@@ -240,6 +240,29 @@ TEST_F(FileUtilsTest, LetterCaseAndBackslashesDoNotHideFiles)
     put("UI/New.png");
     fu.purgeCachedEntries();
     EXPECT_EQ(fu.fullPathForFilename("ui/new.png"), root() + "UI/New.png");
+
+    // A file the engine writes is found at once, without a purge: its own writes clear
+    // the cached folder listings.
+    EXPECT_EQ(fu.fullPathForFilename("ui/written.plist"), "");
+    EXPECT_EQ(fu.fullPathForFilename("ui/data.bin"), "");
+    EXPECT_EQ(fu.fullPathForFilename("ui/text.txt"), "");
+    ASSERT_TRUE(fu.writeValueMapToFile(ValueMap { { "a", Value(1) } }, root() + "UI/Written.plist"));
+    EXPECT_EQ(fu.fullPathForFilename("ui/written.plist"), root() + "UI/Written.plist");
+    Data bytes;
+    bytes.copy(reinterpret_cast<const unsigned char*>("ab"), 2);
+    ASSERT_TRUE(fu.writeDataToFile(bytes, root() + "UI/Data.BIN"));
+    EXPECT_EQ(fu.fullPathForFilename("ui/data.bin"), root() + "UI/Data.BIN");
+    ASSERT_TRUE(fu.writeStringToFile("x", root() + "UI/Text.txt"));
+    EXPECT_EQ(fu.fullPathForFilename("ui/text.txt"), root() + "UI/Text.txt");
+}
+
+TEST_F(FileUtilsTest, AnExactNameInALaterSearchPathWinsOverAFoldedOneInAnEarlierPath)
+{
+    put("early/Icon.PNG");
+    put("late/Icon.png");
+    fu.setSearchPaths({ "early", "late" });
+    EXPECT_EQ(fu.fullPathForFilename("Icon.png"), root() + "late/Icon.png");
+    EXPECT_EQ(fu.fullPathForFilename("icon.png"), root() + "early/Icon.PNG"); // no exact match anywhere
 }
 
 TEST_F(FileUtilsTest, FileSystemOperations)

@@ -27,9 +27,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(brimvale::test::GlTestContext::ensure());
+        // Every test counts and registers programs from the engine's own set only.
+        GLProgramCache::destroyInstance();
         kiln::GL::invalidateStateCache();
     }
-    void TearDown() override { EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)); }
+    void TearDown() override
+    {
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        GLProgramCache::destroyInstance();
+    }
 };
 
 const char* const kVertex = R"(

@@ -161,11 +161,41 @@ TEST_F(RendererBatchingTest, FirstSharedQuadIndexBufferHolds2560Indices)
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(indices[i], expected[i]);
 
-    // A larger request grows the buffer by a quarter, up to 65,536 indices.
+    // A larger request grows the buffer by a quarter, up to 65,536 indices (the buffer is
+    // shared by the process: an earlier test may have grown it already).
     std::vector<V3F_C4B_T2F_Quad> many(600, quad);
     QuadCommand large;
     large.init(0, textures[0], state, BlendFunc::DISABLE, many.data(), 600, Mat4::IDENTITY, 0);
-    EXPECT_EQ(QuadCommand::getSharedIndexCapacity(), 4500);
+    if (before == -1) {
+        EXPECT_EQ(QuadCommand::getSharedIndexCapacity(), 4500);
+    }
+    EXPECT_GE(QuadCommand::getSharedIndexCapacity(), 3600);
+}
+
+TEST_F(RendererBatchingTest, QuadsBeyondTheSharedIndexBufferAreRefusedNotOverrun)
+{
+    // 10,922 quads are the most 65,536 shared indices cover; one more would pass the
+    // renderer's own limits (65,536 vertices) and read indices past the buffer.
+    V3F_C4B_T2F_Quad quad = makeQuad(0, 0, 1, 1);
+    std::vector<V3F_C4B_T2F_Quad> fits(10922, quad);
+    QuadCommand largest;
+    largest.init(0, textures[0], state, BlendFunc::DISABLE, fits.data(), 10922, Mat4::IDENTITY, 0);
+    EXPECT_EQ(largest.getIndexCount(), 10922 * 6);
+    EXPECT_LE(largest.getIndexCount(), QuadCommand::getSharedIndexCapacity());
+
+    std::vector<V3F_C4B_T2F_Quad> tooMany(10923, quad);
+    QuadCommand over;
+    testing::internal::CaptureStdout();
+    over.init(0, textures[0], state, BlendFunc::DISABLE, tooMany.data(), 10923, Mat4::IDENTITY, 0);
+    EXPECT_NE(
+        testing::internal::GetCapturedStdout().find("exceeds the shared index buffer"), std::string::npos);
+    EXPECT_EQ(over.getIndexCount(), 0);
+    EXPECT_LE(over.getIndexCount(), QuadCommand::getSharedIndexCapacity());
+
+    GLCallCounter counter;
+    renderer->addCommand(&over);
+    renderer->render();
+    EXPECT_EQ(renderer->getDrawnVertices(), 0u);
 }
 
 TEST_F(RendererBatchingTest, GlobalOrderSelectsTheSubQueueWhateverTheInsertionOrder)

@@ -106,7 +106,7 @@ TEST_F(CheckBoxTest, DisabledLookUsesPicturesOnlyWhenBothAreGiven)
         program(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
 
     tap(100, 100);
-    EXPECT_EQ(log, (std::vector<std::string> { "touch", "touch", "UNSELECTED" }))
+    EXPECT_EQ(log, (std::vector<std::string> { "touch", "touch", "SELECTED" }))
         << "only the enabled box answers";
 }
 

@@ -299,6 +299,18 @@ TEST_F(AssetManager, InstalledFilesAndLocalAddressesNeedNoDownload)
     client->answer(200, "fresh");
     EXPECT_EQ(results.back(), "ok " + local("castle.png"));
     EXPECT_EQ(brimvale::test::readFile(installed.file("castle.png")), "installed");
+
+    // A local address answers even when forced; a broken bundle outside the data folder
+    // is not used, and not deleted either.
+    fetch(elsewhere, 0, true);
+    EXPECT_EQ(results.back(), "ok " + elsewhere);
+    const std::string brokenLocal = folder.file("other/pack.zip");
+    writeFile(brokenLocal, "not an archive");
+    fetch(brokenLocal);
+    workDispatcher->update();
+    ASSERT_EQ(client->seen.size(), 2u);
+    EXPECT_EQ(client->seen.back(), brokenLocal) << "asked for over the network instead";
+    EXPECT_TRUE(fs::exists(brokenLocal));
 }
 
 TEST_F(AssetManager, ActivityFlagFollowsRunningDownloads)

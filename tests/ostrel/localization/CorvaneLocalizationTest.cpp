@@ -1,16 +1,19 @@
 #include "ostrel/localization/CorvaneLocalization.h"
 #include "ostrel/dispatch/Dispatcher.h"
 #include "ostrel/localization/LocalizationTable.h"
+#include "ostrel/net/CurlHttpClient.h"
 #include "ostrel/platform/IAppInfo.h"
-#include "support/LoopbackHttpServer.h"
 #include "support/TempDir.h"
 
-#include "../net/BlockingCurlClient.h"
+#include "http/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <thread>
 #include <vector>
 
 using brimvale::test::readFile;
@@ -256,33 +259,55 @@ TEST_F(CorvaneLocalization, ABadFileFromTheServerIsFetchedABoundedNumberOfTimes)
 {
     // The server always sends the same unusable body under an entity tag, so each deleted
     // copy would be fetched again without one.
-    brimvale::test::LoopbackHttpServer server({ 200, { { "ETag", "\"bad1\"" } }, "not json" });
-    ASSERT_GT(server.port(), 0);
+    brimvale::standin::LoopbackHttpServer server;
+    server.handle("GET", "/deploy/.*", [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("ETag", "\"bad1\"");
+        response.set_content("not json", "application/json");
+    });
+    ASSERT_TRUE(server.start());
     ostrel::LocalizationConfig config = gameConfig();
     config.downloadAddress = server.url("/deploy/<PROJ>_<PLAT>_<LANG>.json");
-    auto http = std::make_shared<brimvale::test::BlockingCurlClient>(40);
+    auto http = std::make_shared<ostrel::CurlHttpClient>("LocalizationTestHttpClient");
     auto live = std::make_shared<Localization>(config);
     live->setInstalledFileLocator([](const std::string&) { return std::string(); });
     live->setup(http, mainDispatcher, workDispatcher, appInfo, 1, temp.file("live"));
 
+    // The answers arrive on the client's thread: run both dispatchers until the loading
+    // gives up, then a while longer, so that a request that should not be made shows.
+    const auto pump = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            workDispatcher->update();
+            mainDispatcher->update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+    const auto settle = [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        pump([&] { return std::chrono::steady_clock::now() >= until; });
+    };
+
     live->load();
-    workDispatcher->update();
-    mainDispatcher->update();
+    ASSERT_TRUE(pump([&] { return loadedCount == 1; }));
+    settle();
     // The first answer and two retries fail; the fourth failure gives up.
-    const std::vector<std::string> first = server.requests();
+    const std::vector<brimvale::standin::RecordedRequest> first = server.requests();
     ASSERT_EQ(first.size(), 4u);
-    for (const auto& request : first)
-        EXPECT_EQ(request, "/deploy/bv_ios_en.json|");
+    for (const auto& request : first) {
+        EXPECT_EQ(request.path, "/deploy/bv_ios_en.json");
+        EXPECT_EQ(request.header("If-None-Match"), "");
+    }
     EXPECT_EQ(live->getFailedLoads(), 3);
     EXPECT_EQ(loadedCount, 1) << "the empty document is applied once";
     EXPECT_TRUE(LocalizationTable::defaultInstance().isEmpty(""));
 
     // The next load asks once more and gives up again.
     live->load();
-    workDispatcher->update();
-    mainDispatcher->update();
+    ASSERT_TRUE(pump([&] { return loadedCount == 2; }));
+    settle();
     EXPECT_EQ(server.requests().size(), 5u);
     EXPECT_EQ(loadedCount, 2);
-    EXPECT_EQ(http->requestsSent(), 5);
+    http->shutdown();
     live.reset();
 }

@@ -34,6 +34,7 @@ struct Notice {
     uint32_t size = 0;
     bool finished = false;
     uint16_t status = 0;
+    bool ownsBody = false;
     HttpResponse::Pairs headers;
 };
 
@@ -93,7 +94,8 @@ protected:
         client->perform(request, petition, [&](const HttpResponseProgress& chunk) {
             transfer.response.merge(chunk);
             transfer.notices.push_back({ chunk.offset, chunk.contentLength, chunk.getBody().getSize(),
-                chunk.finished, chunk.getStatus(), chunk.getHeaders() });
+                chunk.finished, chunk.getStatus(), chunk.getBody().isOwned() && !chunk.getBody().isEmpty(),
+                chunk.getHeaders() });
         });
         transfer.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return transfer;
@@ -246,6 +248,8 @@ TEST_F(CurlClient, LoopbackTable)
                 EXPECT_EQ(t.notices[1].offset, 1000);
                 EXPECT_EQ(t.notices[2].offset, 2000);
                 EXPECT_EQ(t.notices[3].offset, 3000);
+                for (const auto& notice : t.notices)
+                    EXPECT_FALSE(notice.ownsBody); // chunks refer to libcurl's buffer
                 EXPECT_EQ(t.notices[3].size, 0u);
                 EXPECT_EQ(t.notices[3].contentLength, 0);
                 EXPECT_GT(t.response.getFirstByteTime(), 0);

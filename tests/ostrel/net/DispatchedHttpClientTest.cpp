@@ -192,4 +192,42 @@ TEST(HttpClient, DestructionWaitsForTheRunningTransfer)
     EXPECT_EQ(calls.load(), 0);
 }
 
+// A client that cannot stream (a decorator that only forwards complete answers) still
+// serves the progress form: the whole answer arrives as the one finished notice.
+TEST(HttpClient, ProgressFormOfANonStreamingClientGivesOneFinishedNotice)
+{
+    class WholeAnswerClient : public ostrel::IHttpClient {
+    public:
+        ~WholeAnswerClient() override { shutdown(); }
+        using ostrel::IHttpClient::request;
+        Petition request(const HttpRequest&, Callback callback) override
+        {
+            HttpResponse response(404, "", { { "Content-Length", "4" } });
+            response.setBody(ostrel::Data(std::string("gone")));
+            Petition petition;
+            petition.markRunning();
+            callback(response, petition);
+            petition.finish();
+            return petition;
+        }
+        void requestSync(const HttpRequest&, HttpResponse&) override { }
+        bool cancelAll() override { return false; }
+
+    protected:
+        void onShutdown() override { }
+    };
+    WholeAnswerClient client;
+    std::vector<HttpResponseProgress> notices;
+    client.request(HttpRequest("http://h/x", HttpRequest::GET),
+        ostrel::IHttpClient::ProgressCallback {
+            [&](const HttpResponseProgress& p, Petition&) { notices.push_back(p); } });
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].finished);
+    EXPECT_EQ(notices[0].getStatus(), 404);
+    EXPECT_EQ(notices[0].getStatusText(), "Not found");
+    EXPECT_EQ(notices[0].getBodyText(), "gone");
+    EXPECT_EQ(notices[0].offset, 0);
+    EXPECT_EQ(notices[0].contentLength, 4);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "FakeHttpClient.h"
 #include "ParkedHttpClient.h"
+#include "TestRequestSetup.h"
 
 #include "ostrel/net/RequestSetup.h"
 #include "ostrel/net/ServicesHttpStack.h"
@@ -27,22 +28,7 @@ const std::vector<std::string> kAllNames = { "userId", "sessionId", "platform", 
 
 ostrel::RequestSetupSettings fixedSettings(const std::string& suffix)
 {
-    ostrel::RequestSetupSettings settings;
-    settings.backendDomainSuffix = suffix;
-    settings.platform = [] { return "windows"; };
-    settings.platformStore = [] { return "desktop"; };
-    settings.language = [] { return "en"; };
-    settings.os = [] { return "Linux 6.1"; };
-    settings.bundleVersion = [] { return "4.2.0"; };
-    settings.textureVersion = [] { return "hd"; };
-    settings.shortClientVersion = [] { return "4.2"; };
-    settings.countryCode = [] { return "DE"; };
-    settings.deviceModel = [] { return "pc"; };
-    settings.deviceUid = [] { return "uid-1"; };
-    settings.advertisingId = [] { return ""; };
-    settings.advertisingIdEnabled = [] { return false; };
-    settings.vendorId = [] { return "vendor-1"; };
-    return settings;
+    return brimvale::test::fixedRequestSetup(suffix);
 }
 
 std::vector<std::string> names(const HttpRequest::Pairs& pairs)

@@ -83,6 +83,11 @@ TEST(ValidateClient, SignVerifyTable)
         EXPECT_FALSE(signedRequest.hasHeader("x-cv-sign"));
     }
 
+    EXPECT_TRUE(
+        ValidateHttpClient::looksLikeSignature(upper(mac("abc")).substr(0, 32) + mac("abc").substr(32)));
+    EXPECT_FALSE(ValidateHttpClient::looksLikeSignature(mac("abc").substr(1)));
+    EXPECT_FALSE(ValidateHttpClient::looksLikeSignature(mac("abc") + "0"));
+
     // Body signing covers the incoming body, before "data" was rewritten.
     {
         auto bodyClient = makeClient(std::make_shared<FakeHttpClient>());
@@ -267,6 +272,28 @@ TEST(ValidateClient, ProgressFormStripsPrefixAndChecksAtTheEnd)
         EXPECT_EQ(finished, 1);
         EXPECT_EQ(status, row.finalStatus);
         EXPECT_EQ(finishedBody, "");
+    }
+
+    // Header mode: chunks pass unchanged, the finished notice carries the verdict.
+    for (const auto& [signature, status] :
+        { std::make_pair(mac(body), 200), std::make_pair(mac("x"), 471) }) {
+        auto inner = std::make_shared<ChunkingHttpClient>(body, std::vector<size_t> { 10, body.size() - 10 },
+            HttpResponse::Pairs { { "x-cv-sign", signature } });
+        auto client = makeClient(inner);
+        std::vector<std::pair<int32_t, std::string>> chunks;
+        uint16_t finalStatus = 0;
+        client->request(packetRequest("abc"),
+            ostrel::IHttpClient::ProgressCallback {
+                [&](const ostrel::HttpResponseProgress& notice, ostrel::Petition&) {
+                    if (notice.finished)
+                        finalStatus = notice.getStatus();
+                    else
+                        chunks.emplace_back(notice.offset, notice.getBodyText());
+                } });
+        const std::vector<std::pair<int32_t, std::string>> expected
+            = { { 0, body.substr(0, 10) }, { 10, body.substr(10) } };
+        EXPECT_EQ(chunks, expected);
+        EXPECT_EQ(finalStatus, status);
     }
 }
 

@@ -1,10 +1,16 @@
 // Graphics facts read from a real Mesa context, and the refusal without a context.
+#include "ostrel/platform/OpenGLQueries.h"
 #include "ostrel/platform/PlatformDeviceInfo.h"
 #include "ostrel/platform/PlatformGPUInfo.h"
 #include "support/GlTestContext.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -55,6 +61,40 @@ TEST(PlatformInfo, ScreenAndSafeAreaFromTheWindow)
     EXPECT_GT(device.getScreenDpi(), 0);
 }
 
+TEST(PlatformInfo, OpenGLStringsAskedFromWorkersWhileTheContextThreadReads)
+{
+    // Workers have no context: they get the kept text or nothing, never a half-written
+    // one, while the context's thread fills the kept strings.
+    ASSERT_TRUE(GlTestContext::ensure());
+    glfwMakeContextCurrent(GlTestContext::window());
+    const unsigned int names[] = { GL_VENDOR, GL_RENDERER, GL_VERSION, GL_EXTENSIONS, 0x8B8C };
+    std::atomic<bool> stop { false };
+    std::atomic<int> wrong { 0 };
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 3; ++w) {
+        workers.emplace_back([&] {
+            while (!stop.load()) {
+                for (unsigned int name : names) {
+                    const std::string text = getOpenGLString(name);
+                    if (!text.empty() && text.find('\0') != std::string::npos)
+                        ++wrong;
+                }
+            }
+        });
+    }
+    std::string version;
+    for (int i = 0; i < 200; ++i) {
+        for (unsigned int name : names)
+            getOpenGLString(name);
+        version = getOpenGLString(GL_VERSION);
+    }
+    stop = true;
+    for (auto& worker : workers)
+        worker.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(version, reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+}
+
 TEST(PlatformInfo, GpuFactsRefusedWithoutContext)
 {
     // No context is current on this thread: nothing may reach OpenGL.
@@ -62,11 +102,19 @@ TEST(PlatformInfo, GpuFactsRefusedWithoutContext)
     PlatformGPUInfo gpu;
     EXPECT_DEBUG_DEATH(gpu.load(), "OpenGL context");
     EXPECT_FALSE(gpu.isLoaded());
-    EXPECT_EQ(gpu.getMaxTextureSize() > 0, false);
+    // Nothing is read here: the answer is nothing, or what an earlier load in this
+    // process kept (values are kept for the process).
+    const int answer = gpu.getMaxTextureSize();
     PlatformDeviceInfo device;
     const SafeArea area = device.getSafeArea();
     EXPECT_EQ(area.width, 0);
     EXPECT_EQ(area.height, 0);
+
+    ASSERT_TRUE(GlTestContext::ensure());
+    glfwMakeContextCurrent(GlTestContext::window());
+    GLint real = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &real);
+    EXPECT_TRUE(answer <= 0 || answer == real) << answer;
 }
 
 } // namespace

@@ -465,6 +465,40 @@ TEST_F(ConnectionManager, ResultCallbackMayCallAgain)
     EXPECT_EQ(router.callCount("test.result3"), 1);
 }
 
+TEST_F(ConnectionManager, EndedCallsAndPublicationsAreForgotten)
+{
+    startManager();
+    ASSERT_TRUE(connectAndJoin());
+    int answers = 0;
+    for (int i = 0; i < 50; ++i) {
+        manager->sendRpc(
+            "test.echo", AttrDictionary(),
+            [&answers](Petition, const AttrList&, const AttrDictionary&) { ++answers; }, false);
+        manager->publish("test.topic", nullptr, nullptr);
+    }
+    ASSERT_TRUE(until([&] { return answers == 50 && router.publishCount("test.topic") == 50; }));
+    framesFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(manager->pendingRpcCount(), 0u);
+    EXPECT_EQ(manager->petitionCount(), 0u);
+    EXPECT_EQ(manager->getSession()->petitionCount(), 0u);
+}
+
+TEST_F(ConnectionManager, UsesTheDesktopProxySetting)
+{
+    const std::string host = platform->getNetworkInfo().getProxyHost();
+    const int port = platform->getNetworkInfo().getProxyPort();
+    PlatformNetworkInfo::setProxy("127.0.0.1", 1);
+    startManager();
+    PlatformNetworkInfo::setProxy(host, port);
+    EXPECT_EQ(manager->getConnection()->getProxy(), "127.0.0.1:1");
+    int failures = 0;
+    manager->getConnection()->connectionFailed.connect([&failures] { ++failures; });
+    manager->connect(url(), "");
+    ASSERT_TRUE(until([&failures] { return failures == 1; }));
+    EXPECT_EQ(manager->getWebsockets()->getAppliedProxy(), "127.0.0.1:1");
+    EXPECT_EQ(router.connectionsAccepted(), 0);
+}
+
 TEST_F(ConnectionManager, ConfigFromSettings)
 {
     AttrDictionary none;

@@ -246,7 +246,8 @@ TEST_F(WampSession, PublishAcknowledgedAndNot)
     Petition plain = session.publish("t", nullptr, false, record);
     EXPECT_EQ(connection->frames.back(), R"([16,1,{},"t"])");
     EXPECT_EQ(session.pendingPublishCount(), 0u);
-    EXPECT_TRUE(plain.isPending());
+    EXPECT_TRUE(plain.isOver());
+    EXPECT_FALSE(plain.hasError());
     feed("[17,1,555]");
     EXPECT_EQ(answers, 1);
 
@@ -266,6 +267,12 @@ TEST_F(WampSession, PublishAcknowledgedAndNot)
     EXPECT_EQ(answers, 3);
     EXPECT_EQ(error, Error("no", 1006, "protocol_error"));
     EXPECT_EQ(got.topic, "u");
+
+    // Unacknowledged publications leave nothing behind.
+    for (int i = 0; i < 100; ++i)
+        session.publish("t", nullptr, false, record);
+    EXPECT_EQ(session.petitionCount(), 0u);
+    EXPECT_EQ(answers, 3);
 }
 
 TEST_F(WampSession, EventsReachHandlersInOrder)

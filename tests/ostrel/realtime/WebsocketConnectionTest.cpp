@@ -262,6 +262,10 @@ TEST_F(WebsocketConnection, RefusedHandshakeAndClosedPortFail)
 TEST_F(WebsocketConnection, BadUrlsAndABusyServiceLock)
 {
     std::vector<std::string> errors;
+    // The handler goes away with the test, whatever happens in it.
+    struct HandlersReset {
+        ~HandlersReset() { clearLogHandlers(); }
+    } handlersReset;
     addLogHandler(0, 0,
         [&errors](int32_t, int32_t, int32_t level, int32_t, const char*, const char*, int, const char* text) {
             if (level == LogLevel::Error)
@@ -276,7 +280,6 @@ TEST_F(WebsocketConnection, BadUrlsAndABusyServiceLock)
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].rfind("failed to parse uri", 0), 0u) << errors[0];
     }
-    clearLogHandlers();
     EXPECT_EQ(websockets.connectionCount(), 0u);
 
     // An url past 1024 bytes is cut; the path the server sees is the cut one.

@@ -1,10 +1,14 @@
-// TLS and public-key pinning of the websocket against the loopback router serving a
-// certificate made at test time.
+// TLS and public-key pinning of the websocket (and of the manager that owns it) against the loopback router
+// serving a certificate made at test time.
 #include "RealtimeTestLoop.h"
 #include "cert/TestCertificate.h"
 #include "support/TempDir.h"
 #include "wamp/WampRouter.h"
 
+#include "ostrel/dispatch/Scheduler.h"
+#include "ostrel/platform/PlatformDeviceInfo.h"
+#include "ostrel/realtime/ConnectionManager.h"
+#include "ostrel/realtime/IRealtimeLoginData.h"
 #include "ostrel/realtime/LibWebsocketConnection.h"
 #include "ostrel/realtime/LibWebsocketConnectionsManager.h"
 #include "ostrel/util/AttrList.h"
@@ -108,6 +112,56 @@ TEST(WebsocketConnection, PinTable)
         }
         connection.reset();
         websockets.shutdown();
+        router.stop();
+    }
+}
+
+} // namespace
+
+namespace {
+
+class TlsLoginData : public ostrel::IRealtimeLoginData {
+public:
+    std::string userId() const override { return "7"; }
+    std::string securityToken() const override { return "tls"; }
+};
+
+// The manager as the game sets it up (self-signed accepted only with a pin) joins over
+// TLS with the right pin and never sends HELLO with a wrong one.
+TEST(ConnectionManager, JoinsOverPinnedTlsOnly)
+{
+    brimvale::test::TempDir folder;
+    const TestCertificate good = TestCertificate::create(folder.path(), "good");
+    ASSERT_TRUE(good.ok()) << good.error;
+    const std::string pin(good.spkiDer.begin(), good.spkiDer.end());
+    for (const bool rightPin : { true, false }) {
+        SCOPED_TRACE(rightPin ? "right pin" : "wrong pin");
+        WampRouter router;
+        WampRouter::Options options;
+        options.certificatePath = good.certPath;
+        options.privateKeyPath = good.keyPath;
+        ASSERT_TRUE(router.start(options));
+        auto scheduler = std::make_shared<Scheduler>();
+        ConnectionManager::Config config;
+        config.reconnectInterval = 0.1f;
+        auto manager = std::make_shared<ConnectionManager>(config);
+        manager->setup(std::make_shared<PlatformDeviceInfo>(), scheduler, std::make_shared<TlsLoginData>());
+        int failures = 0;
+        manager->getConnection()->connectionFailed.connect([&failures] { ++failures; });
+        manager->connect(
+            "wss://localhost:" + std::to_string(router.port()) + "/", rightPin ? pin : pin + "x");
+        const auto frame = [&scheduler] { scheduler->update(0.001f); };
+        if (rightPin) {
+            ASSERT_TRUE(runFrames(frame, [&] { return manager->getSession()->isJoined(); }));
+            EXPECT_EQ(router.helloCount(), 1);
+        } else {
+            // Refused, and refused again at the next attempt.
+            ASSERT_TRUE(runFrames(frame, [&] { return failures >= 2; }));
+            EXPECT_EQ(router.helloCount(), 0);
+            EXPECT_TRUE(router.inboundText().empty());
+        }
+        manager->shutdown();
+        manager.reset();
         router.stop();
     }
 }

@@ -2,6 +2,9 @@
 // handed back and the centring of the owner and the root.
 
 #include "ostrel/view/LayoutLoading.h"
+#include "kiln/2d/ClippingNode.h"
+#include "kiln/2d/DrawNode.h"
+#include "kiln/2d/LayerColor.h"
 #include "kiln/editor-support/kilnbuilder/KLBAnimationManager.h"
 #include "kiln/editor-support/kilnbuilder/KlbiBuilder.h"
 #include "kiln/editor-support/kilnbuilder/NodeLoaderLibrary.h"
@@ -75,6 +78,31 @@ TEST_F(LayoutLoading, CentredLoadPlacesOwnerAndRoot)
     Node* visible = loadLayoutIntoVisibleSize("Panel", other);
     ASSERT_NE(visible, nullptr);
     EXPECT_EQ(other->getContentSize(), Director::getInstance()->getVisibleSize());
+}
+
+TEST_F(LayoutLoading, ResizedClippingNodeGetsTheRectangularStencil)
+{
+    Scene* scene = runPlainScene();
+    ClippingNode* clip = ClippingNode::create();
+    resizeClippingNode(clip, Size(80, 40));
+    EXPECT_EQ(clip->getContentSize(), Size(80, 40));
+    auto* stencil = dynamic_cast<DrawNode*>(clip->getStencil());
+    ASSERT_NE(stencil, nullptr);
+    EXPECT_FLOAT_EQ(stencil->getLineWidth(), 2);
+    EXPECT_GT(stencil->getTriangleVertexCount(), 0);
+
+    // Drawn: a child larger than the node shows only inside the rectangle.
+    clip->setPosition(20, 20);
+    LayerColor* red = LayerColor::create(Color4B(255, 0, 0, 255), 200, 200);
+    clip->addChild(red);
+    scene->addChild(clip);
+    frame(0.016f);
+    unsigned char inside[4] = {};
+    unsigned char outside[4] = {};
+    glReadPixels(60, 40, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, inside);
+    glReadPixels(150, 40, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, outside);
+    EXPECT_EQ(inside[0], 255);
+    EXPECT_EQ(outside[0], 0);
 }
 
 } // namespace

@@ -68,7 +68,7 @@ void LoopbackHttpServer::setRawHandler(RawSocketListener::Handler handler)
     raw.setHandler(std::move(handler));
 }
 
-bool LoopbackHttpServer::start()
+bool LoopbackHttpServer::start(int port)
 {
     if (started)
         return true;
@@ -77,9 +77,12 @@ bool LoopbackHttpServer::start()
             stderr, "LoopbackHttpServer: the server could not be set up (certificate or key unreadable?)\n");
         return false;
     }
-    boundPort = server->bind_to_any_port("127.0.0.1");
+    if (port > 0)
+        boundPort = server->bind_to_port("127.0.0.1", port) ? port : -1;
+    else
+        boundPort = server->bind_to_any_port("127.0.0.1");
     if (boundPort <= 0) {
-        std::fprintf(stderr, "LoopbackHttpServer: no free port on 127.0.0.1\n");
+        std::fprintf(stderr, "LoopbackHttpServer: could not bind 127.0.0.1:%d\n", port);
         return false;
     }
     raw.setRecorder([this](const RecordedRequest& request) { record(request); });

@@ -50,9 +50,10 @@ public:
     // connection is closed without an answer). Before start() only.
     void setRawHandler(RawSocketListener::Handler handler);
 
-    // Binds both listeners and starts serving; false (with the reason logged to stderr)
-    // when the server could not start.
-    bool start();
+    // Binds both listeners on 127.0.0.1 and starts serving: the HTTP server on `port`, or
+    // on a free port when it is 0 (the raw listener always takes a free one). False, with
+    // the reason written to stderr, when the server could not start.
+    bool start(int port = 0);
     // Wakes waiting handlers, stops both listeners and joins their threads. Idempotent;
     // the destructor calls it.
     void stop();

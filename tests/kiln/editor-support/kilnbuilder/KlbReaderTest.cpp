@@ -6,6 +6,7 @@
 #include "kiln/base/Director.h"
 #include "kiln/editor-support/kilnbuilder/KLBAnimationManager.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace kiln::kilnbuilder::test {
@@ -255,10 +256,17 @@ TEST_F(KlbReader, SubFilesReplaceTheirPlaceholder)
     sub.root = node(99, "RecNode");
     sub.root.extraProperties.push_back(KlbiBuilder::raw(12, "opacity", { KlbiField::y(10) }));
     sub.sequences.push_back({ 1, "SubSeq", 0, -1, {}, {} });
-    KlbiNode inner = node(100);
+    // The sub-file holds a sub-file of its own: the placeholder loader is re-entered
+    // while the outer placeholder is still being read.
+    KlbiNode inner = node(100, "KLBFile");
+    inner.properties.push_back(KlbiBuilder::raw(23, "klbFile", { KlbiField::s("KLB/Test/Leaf.klb") }));
     sub.root.children.push_back(inner);
     std::filesystem::create_directories(dir.path() / "KLB/Test");
     writeLayout("KLB/Test/Sub.klbi", sub);
+    KlbiDocument leaf;
+    leaf.root = node(101, "RecNode");
+    leaf.root.children.push_back(node(102));
+    writeLayout("KLB/Test/Leaf.klbi", leaf);
 
     KlbiDocument doc;
     doc.root = node(1);
@@ -266,7 +274,7 @@ TEST_F(KlbReader, SubFilesReplaceTheirPlaceholder)
     holder.assignType = 2;
     holder.memberName = "panel";
     holder.properties.push_back(KlbiBuilder::position("position", 5, 6));
-    holder.properties.push_back(KlbiBuilder::raw(23, "klbFile", { KlbiField::s("KLB/Test/Sub.ccbi") }));
+    holder.properties.push_back(KlbiBuilder::raw(23, "klbFile", { KlbiField::s("KLB/Test/Sub.klb") }));
     // A container after the sub-file read must still see this record's position.
     holder.properties.push_back(KlbiBuilder::string("positionContainer", "visible"));
     holder.properties.push_back(KlbiBuilder::check("visible", false));
@@ -289,7 +297,12 @@ TEST_F(KlbReader, SubFilesReplaceTheirPlaceholder)
     EXPECT_EQ(embedded->getOpacity(), 200); // marked overridable by the sub-file
     EXPECT_EQ(embedded->getColor(), Color3B(255, 255, 255)); // not marked: not applied
     EXPECT_EQ(embedded->loadedCount, 1);
-    EXPECT_EQ(embedded->getChildrenCount(), 1);
+    ASSERT_EQ(embedded->getChildrenCount(), 1);
+    auto* innerEmbedded = dynamic_cast<RecordingNode*>(embedded->getChildren().at(0));
+    ASSERT_NE(innerEmbedded, nullptr) << "the inner placeholder was not replaced by its sub-file";
+    EXPECT_EQ(innerEmbedded->getTag(), 100);
+    ASSERT_EQ(innerEmbedded->getChildrenCount(), 1);
+    EXPECT_EQ(innerEmbedded->getChildren().at(0)->getTag(), 102);
 
     auto* outerManager = dynamic_cast<KLBAnimationManager*>(root->getUserObject());
     auto* subManager = dynamic_cast<KLBAnimationManager*>(embedded->getUserObject());
@@ -297,7 +310,7 @@ TEST_F(KlbReader, SubFilesReplaceTheirPlaceholder)
     ASSERT_NE(subManager, nullptr);
     EXPECT_NE(outerManager, subManager);
     EXPECT_EQ(subManager->getSequences().at(0)->getName(), "SubSeq");
-    EXPECT_EQ(lastReader->getAnimationManagers()->size(), 2u);
+    EXPECT_EQ(lastReader->getAnimationManagers()->size(), 3u); // outer, sub-file, its sub-file
     EXPECT_NE(std::find(events().begin(), events().end(), "bind panel #7 children 1"), events().end());
 }
 
@@ -323,6 +336,35 @@ TEST_F(KlbReader, BrokenSubFilesLeaveAnEmptyPlaceholder)
     auto* placeholder = dynamic_cast<KLBFile*>(root->getChildren().at(0));
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->getKLBFileNode(), nullptr);
+}
+
+TEST_F(KlbReader, NestingDeeperThanTheLimitGivesNullAndOneLine)
+{
+    // `levels` node records, each the only child of the one before.
+    auto nested = [this](int levels) {
+        KlbiDocument doc;
+        doc.root = node(0);
+        KlbiNode* at = &doc.root;
+        for (int i = 1; i < levels; ++i) {
+            at->children.push_back(node(i));
+            at = &at->children.back();
+        }
+        return doc;
+    };
+    writeLayout("Deepest.klbi", nested(KLBReader::kMaxNodeDepth));
+    Node* root = read("Deepest");
+    ASSERT_NE(root, nullptr);
+    int levels = 1;
+    for (Node* at = root; at->getChildrenCount() == 1; at = at->getChildren().at(0))
+        ++levels;
+    EXPECT_EQ(levels, KLBReader::kMaxNodeDepth);
+
+    for (int depth : { KLBReader::kMaxNodeDepth + 1, 5000 }) {
+        writeLayout("Deep.klbi", nested(depth));
+        std::string out = readLogged("Deep", &root);
+        EXPECT_EQ(root, nullptr) << depth;
+        EXPECT_NE(out.find("nested deeper than 256 levels"), std::string::npos) << out.substr(0, 300);
+    }
 }
 
 TEST_F(KlbReader, TruncationAtEveryOffsetGivesNullAndOneLine)
@@ -365,35 +407,20 @@ TEST_F(KlbReader, CorruptValuesAbandonTheRead)
     badType.root.children.push_back(node(2));
     cases.push_back({ "property type", encode(badType), "Unexpected property type: '30'!" });
 
-    // Hand-made tail: a root claiming 1000 children with nothing after it.
-    KlbiBuilder::Writer w;
-    for (char ch : std::string("iblk")) {
-        w.byte(uint8_t(ch));
-    }
-    w.uintCode(5);
-    w.byte(0);
-    w.uintCode(1);
-    w.byte(0);
-    w.byte(6);
-    for (char ch : std::string("KLNode")) {
-        w.byte(uint8_t(ch));
-    }
-    w.uintCode(0); // sequences
-    w.sintCode(-1);
-    w.uintCode(0); // class
-    w.uintCode(0); // no binding
-    w.uintCode(0); // no tracks
-    w.uintCode(0);
-    w.uintCode(0); // no properties
-    w.uintCode(1000); // children
-    cases.push_back({ "child count", w.bytes, "count larger than the data left" });
-
-    KlbiBuilder::Writer longCode;
-    for (char ch : std::string("iblk")) {
-        longCode.byte(uint8_t(ch));
-    }
-    longCode.gammaZeros(40);
-    cases.push_back({ "gamma code", longCode.bytes, "integer code too long" });
+    // Counts larger than the rest of the file and an over-long number code, made by the
+    // layout tool's damage options.
+    auto damaged = [this](const std::string& options) {
+        const auto json = dir.path() / "damaged.json";
+        const auto out = dir.path() / "damaged.klbi";
+        brimvale::test::writeFile(json, R"({"root": {"class": "KLNode"}})");
+        const std::string command
+            = std::string(KLBI_TOOL) + " build " + json.string() + " -o " + out.string() + " " + options;
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        const std::string bytes = brimvale::test::readFile(out);
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    };
+    cases.push_back({ "child count", damaged("--claim-children 1000"), "count larger than the data left" });
+    cases.push_back({ "gamma code", damaged("--long-code 40"), "integer code too long" });
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

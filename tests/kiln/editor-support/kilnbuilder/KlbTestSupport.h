@@ -8,6 +8,7 @@
 
 #include "kiln/2d/Node.h"
 #include "kiln/editor-support/kilnbuilder/KLBFile.h"
+#include "kiln/editor-support/kilnbuilder/KLBFileLoader.h"
 #include "kiln/editor-support/kilnbuilder/KLBMemberVariableAssigner.h"
 #include "kiln/editor-support/kilnbuilder/KLBReader.h"
 #include "kiln/editor-support/kilnbuilder/KLBSelectorResolver.h"
@@ -93,29 +94,6 @@ public:
     Ref* lastTarget = nullptr;
 };
 
-// Placeholder loader for sub-file records: keeps the sub-file's root in the placeholder.
-class FileNodeLoader : public NodeLoader {
-public:
-    static FileNodeLoader* loader()
-    {
-        auto* l = new FileNodeLoader();
-        l->autorelease();
-        return l;
-    }
-
-protected:
-    Node* createNode(Node*, KLBReader*) override { return KLBFile::create(); }
-    void onHandlePropTypeKLBFile(
-        Node* node, Node*, const char* name, Node* fileNode, KLBReader* reader) override
-    {
-        if (std::string(name) == "klbFile") {
-            static_cast<KLBFile*>(node)->setKLBFileNode(fileNode);
-        } else {
-            NodeLoader::onHandlePropTypeKLBFile(node, nullptr, name, fileNode, reader);
-        }
-    }
-};
-
 class RecordingOwner : public Ref, public KLBMemberVariableAssigner, public KLBSelectorResolver {
 public:
     bool onAssignKLBMemberVariable(Ref*, const char* name, Node* node) override
@@ -177,7 +155,7 @@ protected:
         library->retain();
         library->registerNodeLoader("KLNode", NodeLoader::loader());
         library->registerNodeLoader("RecNode", recLoader = RecordingNodeLoader::loader());
-        library->registerNodeLoader("KLBFile", FileNodeLoader::loader());
+        library->registerNodeLoader("KLBFile", KLBFileLoader::loader());
         FileUtils::getInstance()->setSearchPaths({ dir.path().string() });
     }
     void TearDown() override

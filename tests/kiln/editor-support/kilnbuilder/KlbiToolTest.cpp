@@ -7,7 +7,9 @@
 #include "kiln/editor-support/kilnbuilder/KlbiJson.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <sys/wait.h>
 
 namespace kiln::kilnbuilder::test {
 namespace {
@@ -108,7 +110,7 @@ TEST_F(KlbiTool, EveryPropertyTypeReadsBack)
         { KlbiField::i(3) },
         { KlbiField::s("onTap"), KlbiField::u(0) },
         { KlbiField::s("anim.plist"), KlbiField::s("") },
-        { KlbiField::s("Missing.ccbi") },
+        { KlbiField::s("Missing.klb") },
         { KlbiField::s("value") },
         { KlbiField::s("onPress"), KlbiField::u(0), KlbiField::u(3) },
         { KlbiField::f(2), KlbiField::u(1) },
@@ -180,6 +182,67 @@ TEST_F(KlbiTool, JsonRoundTripIsByteExact)
         KlbiDocument partial;
         EXPECT_FALSE(KlbiJson::decode(Bytes(first.begin(), first.begin() + long(n)), partial, &error)) << n;
     }
+}
+
+TEST_F(KlbiTool, JsonOfTheWrongShapeNamesItsPathAndExitsNonZero)
+{
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        { R"({"root": {"animated": 5}})", "$.root.animated: must be an array" },
+        { R"({"root": {"animated": [{"sequence": 0}]}})", "$.root.animated[0]: \"tracks\" is missing" },
+        { R"({"root": {"animated": [5]}})", "$.root.animated[0]: an animated entry needs a \"sequence\"" },
+        { R"({"root": {"animated": [{"sequence": 0, "tracks": [7]}]}})",
+            "$.root.animated[0].tracks[0]: a track needs" },
+        { R"({"root": {"animated": [{"sequence": 0, "tracks": [{"name": "x", "type": "float"}]}]}})",
+            "$.root.animated[0].tracks[0]: \"keyframes\" is missing" },
+        { R"({"root": {"animated": [{"sequence": 0, "tracks": [{"name": "x", "type": "float",
+              "keyframes": [{"value": [1]}]}]}]}})",
+            "$.root.animated[0].tracks[0].keyframes[0]: \"time\" is missing" },
+        { R"({"root": {"animated": [{"sequence": 0, "tracks": [{"name": "x", "type": "float",
+              "keyframes": [{"time": "soon"}]}]}]}})",
+            "$.root.animated[0].tracks[0].keyframes[0].time: expected a number" },
+        { R"({"root": {"children": {}}})", "$.root.children: must be an array" },
+        { R"({"root": {"children": [{}, 3]}})", "$.root.children[1]: a node must be an object" },
+        { R"({"root": {"properties": [{"type": "float", "name": "x", "value": "1"}]}})",
+            "$.root.properties[0]: \"value\" must be an array" },
+        { R"({"root": {}, "sequences": {}})", "$.sequences: must be an array" },
+        { R"({"root": {}, "sequences": [{"name": "a", "id": 0, "callbacks": [1]}]})",
+            "$.sequences[0].callbacks[0]: a callback needs" },
+        { R"({"root": {}, "sequences": [{"name": "a", "id": 0, "sounds": [{"file": "a.ogg", "time": 0,
+              "gain": "loud"}]}]})",
+            "$.sequences[0].sounds[0].gain: expected a number" },
+        { R"([1, 2])", "$: the document needs a \"root\" node" },
+    };
+    for (const Case& c : cases) {
+        KlbiDocument doc;
+        std::string error;
+        EXPECT_FALSE(KlbiJson::parse(c.json, doc, &error)) << c.json;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.json << "\n" << error;
+    }
+
+    // Nesting deeper than the tool takes is refused, not recursed into.
+    std::string deep = R"({"class": "KLNode"})";
+    for (int i = 0; i < 600; ++i)
+        deep = R"({"children": [)" + deep + "]}";
+    KlbiDocument deepDoc;
+    std::string deepError;
+    EXPECT_FALSE(KlbiJson::parse(R"({"root": )" + deep + "}", deepDoc, &deepError));
+    EXPECT_NE(deepError.find("nested deeper than 512 levels"), std::string::npos) << deepError.substr(0, 200);
+
+    // The command names the file and the path and fails without writing.
+    auto json = dir.path() / "shape.json";
+    brimvale::test::writeFile(json, R"({"root": {"children": {}}})");
+    auto out = dir.path() / "shape.klbi";
+    auto err = dir.path() / "shape.err";
+    std::string build
+        = std::string(KLBI_TOOL) + " build " + json.string() + " -o " + out.string() + " 2> " + err.string();
+    const int status = std::system(build.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(brimvale::test::readFile(err).find("$.root.children: must be an array"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST_F(KlbiTool, CommandLineBuildsAndDumps)

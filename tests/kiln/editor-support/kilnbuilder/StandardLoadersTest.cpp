@@ -1,10 +1,15 @@
 // The standard node loaders: the library's default registrations and one layout with a
 // record of every default class, read through the process-wide library.
 
+#include "kiln/2d/ClippingNode.h"
+#include "kiln/2d/DrawNode.h"
 #include "kiln/2d/Label.h"
 #include "kiln/2d/Layer.h"
 #include "kiln/2d/LayerColor.h"
 #include "kiln/2d/LayerGradient.h"
+#include "kiln/2d/Menu.h"
+#include "kiln/2d/MenuItem.h"
+#include "kiln/2d/ParticleSystemQuad.h"
 #include "kiln/2d/Sprite.h"
 #include "kiln/2d/SpriteFrame.h"
 #include "kiln/2d/SpriteFrameCache.h"
@@ -14,7 +19,10 @@
 #include "kiln/editor-support/kilnbuilder/KlbiBuilder.h"
 #include "kiln/editor-support/kilnbuilder/NodeLoader.h"
 #include "kiln/editor-support/kilnbuilder/NodeLoaderLibrary.h"
+#include "kiln/extensions/CVActivityIndicator.h"
+#include "kiln/extensions/CVActivityIndicatorLoader.h"
 #include "kiln/extensions/ControlButton.h"
+#include "kiln/extensions/KLClippingNodeLoader.h"
 #include "kiln/extensions/ScrollView.h"
 #include "kiln/ui/CheckBox.h"
 #include "kiln/ui/Scale9Sprite.h"
@@ -33,17 +41,21 @@ using namespace kiln::kilnbuilder;
 // Property type codes of the layout format.
 enum Type {
     kPoint = 2,
+    kInteger = 6,
     kFloat = 7,
+    kFloatVar = 8,
     kCheck = 9,
     kSpriteFrame = 10,
     kByte = 12,
     kColor3 = 13,
+    kColor4FVar = 14,
     kFlip = 15,
     kBlendFunc = 16,
     kFntFile = 17,
     kText = 18,
     kFontTTF = 19,
     kIntegerLabeled = 20,
+    kBlock = 21,
     kKLBFile = 23,
     kBlockControl = 25,
     kFloatScale = 26,
@@ -71,7 +83,11 @@ KlbiProperty frameProp(const std::string& name, const std::string& frameName)
 class Owner : public Ref, public KLBSelectorResolver {
 public:
     Owner() = default;
-    SEL_MenuHandler onResolveKLBKLMenuItemSelector(Ref*, const char*) override { return nullptr; }
+    SEL_MenuHandler onResolveKLBKLMenuItemSelector(Ref*, const char* name) override
+    {
+        return std::string(name) == "onTap" ? static_cast<SEL_MenuHandler>(&Owner::onTap) : nullptr;
+    }
+    void onTap(Ref*, const std::string& name) { calls.push_back(name); }
     SEL_ControlHandler onResolveKLBKLControlSelector(Ref*, const char* name) override
     {
         return std::string(name) == "onPress" ? static_cast<SEL_ControlHandler>(&Owner::onPress) : nullptr;
@@ -116,9 +132,9 @@ protected:
     }
 };
 
-const char* const kDefaultNames[]
-    = { "KLNode", "KLLayer", "KLLayerColor", "KLLayerGradient", "KLSprite", "KLLabelBMFont", "KLLabelTTF",
-          "KLScale9Sprite", "KLScrollView", "KLBFile", "KLControlButton", "CheckBox" };
+const char* const kDefaultNames[] = { "KLNode", "KLLayer", "KLLayerColor", "KLLayerGradient", "KLSprite",
+    "KLLabelBMFont", "KLLabelTTF", "KLScale9Sprite", "KLScrollView", "KLBFile", "KLMenu", "KLMenuItemImage",
+    "KLControlButton", "KLParticleSystemQuad", "CheckBox" };
 
 TEST_F(StandardLoaders, LibraryRegistersTheDefaultsOnce)
 {
@@ -194,6 +210,8 @@ TEST_F(StandardLoaders, EveryDefaultClass)
     nine.properties.push_back(KlbiBuilder::floating("insetBottom", 7));
     nine.properties.push_back(KlbiBuilder::size("contentSize", 10, 10));
     nine.properties.push_back(KlbiBuilder::size("preferedSize", 90, 40));
+    // The size laid out again reaches the loader as "contentSize", which it ignores.
+    nine.properties.push_back(KlbiBuilder::string("sizeContainer", "safe"));
     children.push_back(nine);
 
     KlbiNode scroll = record("KLScrollView", 9);
@@ -233,6 +251,26 @@ TEST_F(StandardLoaders, EveryDefaultClass)
     lost.properties.push_back(prop(kKLBFile, "container", { KlbiField::s("Missing.klbi") }));
     children.push_back(lost);
     children.push_back(record("KLLabelTTF", 14));
+
+    children.push_back(record("KLMenu", 15));
+    KlbiNode item = record("KLMenuItemImage", 16);
+    item.properties.push_back(frameProp("normalSpriteFrame", "a.png"));
+    item.properties.push_back(frameProp("selectedSpriteFrame", "b.png"));
+    item.properties.push_back(frameProp("disabledSpriteFrame", "missing.png"));
+    item.properties.push_back(prop(kBlock, "block", { KlbiField::s("onTap"), KlbiField::u(2) }));
+    item.properties.push_back(KlbiBuilder::check("isEnabled", true));
+    children.push_back(item);
+
+    KlbiNode particles = record("KLParticleSystemQuad", 17);
+    particles.properties.push_back(prop(kIntegerLabeled, "emitterMode", { KlbiField::i(1) }));
+    particles.properties.push_back(prop(kFloatVar, "life", { KlbiField::f(2), KlbiField::f(0.5) }));
+    particles.properties.push_back(prop(kColor4FVar, "startColor",
+        { KlbiField::f(1), KlbiField::f(0), KlbiField::f(0), KlbiField::f(1), KlbiField::f(0),
+            KlbiField::f(0), KlbiField::f(0), KlbiField::f(0) }));
+    particles.properties.push_back(prop(kInteger, "totalParticles", { KlbiField::i(40) }));
+    particles.properties.push_back(prop(11, "texture", { KlbiField::s("missing.png") }));
+    children.push_back(particles);
+    children.push_back(record("KLParticleSystemQuad", 18));
     writeLayout("Everything", doc);
 
     Scene* scene = runPlainScene();
@@ -329,9 +367,82 @@ TEST_F(StandardLoaders, EveryDefaultClass)
     EXPECT_EQ(box12->getRendererBackground()->getSpriteFrame()->getRect().size, Size(32, 32));
     EXPECT_EQ(box12->getRendererFrontCross()->getSpriteFrame()->getRect().size, Size(32, 16));
 
+    auto* menu15 = dynamic_cast<Menu*>(root->getChildByTag(15));
+    ASSERT_NE(menu15, nullptr);
+    EXPECT_EQ(menu15->getContentSize(), Size(0, 0));
+
+    auto* item16 = dynamic_cast<MenuItemImage*>(root->getChildByTag(16));
+    ASSERT_NE(item16, nullptr);
+    ASSERT_NE(item16->getNormalImage(), nullptr);
+    EXPECT_EQ(item16->getNormalImage()->getContentSize(), Size(32, 32));
+    EXPECT_EQ(item16->getSelectedImage()->getContentSize(), Size(32, 16));
+    EXPECT_EQ(item16->getDisabledImage(), nullptr) << "a missing frame sets nothing";
+    owner.calls.clear();
+    item16->activate();
+    EXPECT_EQ(owner.calls, (std::vector<std::string> { "onTap" }));
+
+    auto* particles17 = dynamic_cast<ParticleSystemQuad*>(root->getChildByTag(17));
+    ASSERT_NE(particles17, nullptr);
+    EXPECT_EQ(particles17->getEmitterMode(), ParticleSystem::Mode::RADIUS);
+    EXPECT_FLOAT_EQ(particles17->getLife(), 2);
+    EXPECT_FLOAT_EQ(particles17->getLifeVar(), 0.5f);
+    EXPECT_EQ(particles17->getStartColor().r, 1.0f);
+    EXPECT_EQ(particles17->getTotalParticles(), 40);
+    auto* particles18 = dynamic_cast<ParticleSystemQuad*>(root->getChildByTag(18));
+    ASSERT_NE(particles18, nullptr);
+    EXPECT_EQ(particles18->getTotalParticles(), 150);
+
     auto* lost13 = dynamic_cast<extension::ScrollView*>(root->getChildByTag(13));
     ASSERT_NE(lost13, nullptr);
     EXPECT_NE(lost13->getContainer(), nullptr) << "a missing container keeps the default one";
+}
+
+TEST_F(StandardLoaders, ClippingNodeNamesShareOneLoader)
+{
+    // The application registers one loader object under both names.
+    auto* clipping = extension::KLClippingNodeLoader::loader();
+    NodeLoaderLibrary::getInstance()->registerNodeLoader("KLClippingNode", clipping);
+    NodeLoaderLibrary::getInstance()->registerNodeLoader("ClipingNode", clipping);
+    EXPECT_EQ(NodeLoaderLibrary::getInstance()->getNodeLoader("ClipingNode"),
+        NodeLoaderLibrary::getInstance()->getNodeLoader("KLClippingNode"));
+
+    KlbiDocument doc;
+    doc.root = record("KLNode", 1);
+    for (const char* name : { "KLClippingNode", "ClipingNode" }) {
+        KlbiNode clip = record(name, static_cast<int>(doc.root.children.size()) + 2);
+        clip.properties.push_back(KlbiBuilder::size("contentSize", 60, 30));
+        doc.root.children.push_back(clip);
+    }
+    writeLayout("Clips", doc);
+    Node* root = read("Clips");
+    ASSERT_NE(root, nullptr);
+    for (int tag : { 2, 3 }) {
+        auto* node = dynamic_cast<ClippingNode*>(root->getChildByTag(tag));
+        ASSERT_NE(node, nullptr) << tag;
+        EXPECT_EQ(node->getContentSize(), Size(60, 30));
+        auto* stencil = dynamic_cast<DrawNode*>(node->getStencil());
+        ASSERT_NE(stencil, nullptr);
+        EXPECT_FLOAT_EQ(stencil->getLineWidth(), 2);
+        EXPECT_GT(stencil->getTriangleVertexCount(), 0) << "a filled rectangle";
+    }
+}
+
+TEST_F(StandardLoaders, ActivityIndicatorRecordGivesTheSteppingLook)
+{
+    NodeLoaderLibrary::getInstance()->registerNodeLoader(
+        "CVActivityIndicator", extension::CVActivityIndicatorLoader::loader());
+    KlbiDocument doc;
+    doc.root = record("KLNode", 1);
+    KlbiNode spinner = record("CVActivityIndicator", 2);
+    spinner.properties.push_back(KlbiBuilder::position("position", 30, 40));
+    doc.root.children.push_back(spinner);
+    writeLayout("Busy", doc);
+    Node* root = read("Busy");
+    ASSERT_NE(root, nullptr);
+    auto* indicator = dynamic_cast<extension::CVActivityIndicator*>(root->getChildByTag(2));
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_EQ(indicator->getLook(), 0);
+    EXPECT_EQ(indicator->getPosition(), Vec2(30, 40));
 }
 
 } // namespace

@@ -436,8 +436,9 @@ void ParticleSystem::update(float dt)
         if (p.timeToLive[i] > 0.0f)
             continue;
         // Drop dead particles at the end first, then move the last live one into the gap.
+        // The shrinking stops at i: the particles before it are alive and must stay.
         int j = _particleCount - 1;
-        while (j > 0 && p.timeToLive[j] <= 0.0f) {
+        while (j > i && p.timeToLive[j] <= 0.0f) {
             --_particleCount;
             --j;
         }

@@ -19,9 +19,14 @@ namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
 
-// 8 bits of a 0..255 value, truncated.
+// A 0..255 colour channel, truncated; values outside (from rounding, or NaN read from an
+// effect file) are held at the nearest end instead of wrapping.
 GLubyte channel(float value)
 {
+    if (!(value > 0.0f))
+        return 0;
+    if (value >= 255.0f)
+        return 255;
     return static_cast<GLubyte>(static_cast<int>(value));
 }
 

@@ -111,7 +111,7 @@ void AudioCache::readDataTask(uint32_t selfId)
     std::lock_guard<std::mutex> taskLock(_readDataTaskMutex);
     _state = State::LOADING;
 
-    AudioDecoder* decoder = AudioDecoder::createDecoder(_fileFullPath);
+    AudioDecoder* decoder = AudioDecoder::createDecoder(_fileFullPath, _acceptWav);
     do {
         if (!decoder || !decoder->open(_fileFullPath)) {
             break;

@@ -64,6 +64,8 @@ public:
 
     std::string _fileFullPath;
     uint32_t _id;
+    // Whether WAV files load too (caches of the simple audio engine).
+    bool _acceptWav = false;
     // Where load callbacks are posted; without one they run on the loading thread.
     Scheduler* _scheduler = nullptr;
     std::shared_ptr<std::atomic<bool>> _isDestroyed;

@@ -2,6 +2,7 @@
 
 #include "kiln/audio/AudioDecoderMp3.h"
 #include "kiln/audio/AudioDecoderOgg.h"
+#include "kiln/audio/AudioDecoderWav.h"
 #include "kiln/platform/FileUtils.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ void AudioDecoder::setFactory(Factory newFactory)
     factory() = std::move(newFactory);
 }
 
-AudioDecoder* AudioDecoder::createDecoder(const std::string& path)
+AudioDecoder* AudioDecoder::createDecoder(const std::string& path, bool acceptWav)
 {
     if (factory()) {
         return factory()(path);
@@ -36,6 +37,9 @@ AudioDecoder* AudioDecoder::createDecoder(const std::string& path)
     }
     if (extension == ".mp3") {
         return new AudioDecoderMp3();
+    }
+    if (acceptWav && extension == ".wav") {
+        return new AudioDecoderWav();
     }
     return nullptr;
 }

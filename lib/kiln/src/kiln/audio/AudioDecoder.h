@@ -16,8 +16,9 @@ public:
     AudioDecoder& operator=(const AudioDecoder&) = delete;
     virtual ~AudioDecoder() = default;
 
-    // The decoder for the path's extension (".ogg", ".mp3", any letter case), or null.
-    static AudioDecoder* createDecoder(const std::string& path);
+    // The decoder for the path's extension (".ogg", ".mp3", any letter case; ".wav" too
+    // when `acceptWav` is set, for the simple audio engine), or null.
+    static AudioDecoder* createDecoder(const std::string& path, bool acceptWav = false);
     static void destroyDecoder(AudioDecoder* decoder) { delete decoder; }
 
     // Replaces how decoders are made (null restores the extension rule). For injecting

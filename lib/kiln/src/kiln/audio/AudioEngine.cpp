@@ -119,7 +119,8 @@ void AudioEngine::end()
     _audioPathProfileHelperMap.clear();
 }
 
-int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, const AudioProfile* profile)
+int AudioEngine::play2d(
+    const std::string& filePath, bool loop, float volume, const AudioProfile* profile, bool acceptWav)
 {
     if (!lazyInit() || !FileUtils::getInstance()->isFileExist(filePath)) {
         return INVALID_AUDIO_ID;
@@ -148,7 +149,7 @@ int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, co
     }
     volume = std::clamp(volume, 0.0f, 1.0f);
 
-    int audioId = _audioEngineImpl->play2d(filePath, loop, volume);
+    int audioId = _audioEngineImpl->play2d(filePath, loop, volume, acceptWav);
     if (audioId == INVALID_AUDIO_ID) {
         return INVALID_AUDIO_ID;
     }
@@ -261,7 +262,8 @@ AudioEngine::AudioState AudioEngine::getState(int audioId)
     return it == _audioIDInfoMap.end() ? AudioState::ERROR : it->second.state;
 }
 
-void AudioEngine::preload(const std::string& filePath, const std::function<void(bool)>& callback)
+void AudioEngine::preload(
+    const std::string& filePath, const std::function<void(bool)>& callback, bool acceptWav)
 {
     if (!lazyInit()) {
         if (callback) {
@@ -275,7 +277,7 @@ void AudioEngine::preload(const std::string& filePath, const std::function<void(
         }
         return;
     }
-    _audioEngineImpl->preload(filePath, callback);
+    _audioEngineImpl->preload(filePath, callback, acceptWav);
 }
 
 void AudioEngine::remove(int audioId)

@@ -36,8 +36,9 @@ public:
     static void end();
 
     // The audio id of the new instance, or -1.
+    // `acceptWav` is for the simple audio engine, whose sounds may be WAV files.
     static int play2d(const std::string& filePath, bool loop = false, float volume = 1.0f,
-        const AudioProfile* profile = nullptr);
+        const AudioProfile* profile = nullptr, bool acceptWav = false);
     static void setFinishCallback(int audioId, const FinishCallback& callback);
     static void setVolume(int audioId, float volume);
     static float getVolume(int audioId);
@@ -49,7 +50,8 @@ public:
     static void stopAll();
     static AudioState getState(int audioId);
     // Loads the file's sound ahead of playing; the callback gets whether it loaded.
-    static void preload(const std::string& filePath, const std::function<void(bool)>& callback = nullptr);
+    static void preload(const std::string& filePath, const std::function<void(bool)>& callback = nullptr,
+        bool acceptWav = false);
 
     // Queues work for the audio worker threads; false when the engine cannot start.
     static bool addTask(const std::function<void()>& task);

@@ -87,7 +87,8 @@ bool AudioEngineImpl::init()
     return true;
 }
 
-AudioCache* AudioEngineImpl::preload(const std::string& filePath, const std::function<void(bool)>& callback)
+AudioCache* AudioEngineImpl::preload(
+    const std::string& filePath, const std::function<void(bool)>& callback, bool acceptWav)
 {
     auto it = _audioCaches.find(filePath);
     if (it == _audioCaches.end()) {
@@ -97,6 +98,7 @@ AudioCache* AudioEngineImpl::preload(const std::string& filePath, const std::fun
         AudioCache* cache = &it->second;
         cache->_fileFullPath = FileUtils::getInstance()->fullPathForFilename(filePath);
         cache->_scheduler = _scheduler;
+        cache->_acceptWav = acceptWav;
         if (!AudioEngine::addTask(cache->makeReadDataTask())) {
             cache->skipReadDataTask();
         }
@@ -108,7 +110,7 @@ AudioCache* AudioEngineImpl::preload(const std::string& filePath, const std::fun
     return cache;
 }
 
-int AudioEngineImpl::play2d(const std::string& filePath, bool loop, float volume)
+int AudioEngineImpl::play2d(const std::string& filePath, bool loop, float volume, bool acceptWav)
 {
     if (!s_alDevice) {
         return AudioEngine::INVALID_AUDIO_ID;
@@ -131,7 +133,7 @@ int AudioEngineImpl::play2d(const std::string& filePath, bool loop, float volume
     player->_loop = loop;
     player->_volume = volume;
 
-    AudioCache* cache = preload(filePath, nullptr);
+    AudioCache* cache = preload(filePath, nullptr, acceptWav);
     if (!cache) {
         delete player;
         return AudioEngine::INVALID_AUDIO_ID;

@@ -28,14 +28,16 @@ public:
     ~AudioEngineImpl() override;
 
     bool init();
-    int play2d(const std::string& filePath, bool loop, float volume);
+    int play2d(const std::string& filePath, bool loop, float volume, bool acceptWav = false);
     void setVolume(int audioId, float volume);
     bool pause(int audioId);
     bool resume(int audioId);
     void stop(int audioId);
     void stopAll();
     void setFinishCallback(int audioId, const AudioPlayer::FinishCallback& callback);
-    AudioCache* preload(const std::string& filePath, const std::function<void(bool)>& callback);
+    // `acceptWav` lets a new cache load WAV files too (the simple audio engine's sounds).
+    AudioCache* preload(
+        const std::string& filePath, const std::function<void(bool)>& callback, bool acceptWav = false);
     void update(float dt);
 
     size_t getCacheCount() const { return _audioCaches.size(); }

@@ -143,7 +143,7 @@ bool AudioPlayer::play2d()
 
 void AudioPlayer::rotateBufferThread(uint32_t offsetFrame)
 {
-    AudioDecoder* decoder = AudioDecoder::createDecoder(_audioCache->_fileFullPath);
+    AudioDecoder* decoder = AudioDecoder::createDecoder(_audioCache->_fileFullPath, _audioCache->_acceptWav);
     std::vector<char> frames;
     do {
         if (!decoder || !decoder->open(_audioCache->_fileFullPath)) {

@@ -40,7 +40,7 @@ void MciPlayer::Open(const char* fileName, uint32_t soundId)
         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     Close();
     // The file opens when a decoder takes it; then its sound is loaded ahead of playing.
-    std::unique_ptr<AudioDecoder> decoder(AudioDecoder::createDecoder(path));
+    std::unique_ptr<AudioDecoder> decoder(AudioDecoder::createDecoder(path, true));
     if (!decoder || !decoder->open(path) || decoder->getTotalFrames() == 0) {
         return;
     }
@@ -49,13 +49,13 @@ void MciPlayer::Open(const char* fileName, uint32_t soundId)
     _opened = true;
     _soundId = soundId;
     _playing = false;
-    AudioEngine::preload(path);
+    AudioEngine::preload(path, nullptr, true);
 }
 
 bool MciPlayer::startInstance()
 {
     bool loop = _times == REPEAT_FOREVER;
-    _audioId = AudioEngine::play2d(_path, loop);
+    _audioId = AudioEngine::play2d(_path, loop, 1.0f, nullptr, true);
     if (_audioId == AudioEngine::INVALID_AUDIO_ID) {
         return false;
     }

@@ -6,8 +6,8 @@
 namespace KilnAudio {
 
 // One sound of the simple audio engine, played through the engine's OpenAL audio
-// engine. `Open` prepares the file (Ogg or MP3; anything else, MIDI included, does not
-// open); `Play` plays it a number of times, each completion arriving on the main thread
+// engine. `Open` prepares the file (Ogg, MP3 or 16-bit PCM WAV; anything else, MIDI
+// included, does not open); `Play` plays it a number of times, each completion arriving on the main thread
 // through the audio engine's update. No volume or pitch. Main thread only.
 class MciPlayer {
 public:

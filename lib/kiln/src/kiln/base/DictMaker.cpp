@@ -53,8 +53,9 @@ void DictMaker::startElement(void*, const char* name, const char**)
         _state = SAX_DICT;
         const SAXState outer = innermostState();
         if (_stateStack.empty()) {
-            // At the top level only a dictionary root has a place.
-            _curDict = _resultType == SAX_RESULT_DICT ? &_rootDict : nullptr;
+            // At the top level only a dictionary root has a place, and only while it is
+            // still empty: a second top-level dictionary is not merged into the first.
+            _curDict = _resultType == SAX_RESULT_DICT && _rootDict.empty() ? &_rootDict : nullptr;
         } else if (outer == SAX_ARRAY) {
             if (_curArray) {
                 _curArray->emplace_back(ValueMap());
@@ -86,7 +87,7 @@ void DictMaker::startElement(void*, const char* name, const char**)
         _state = SAX_ARRAY;
         const SAXState outer = innermostState();
         if (_stateStack.empty()) {
-            _curArray = _resultType == SAX_RESULT_ARRAY ? &_rootArray : nullptr;
+            _curArray = _resultType == SAX_RESULT_ARRAY && _rootArray.empty() ? &_rootArray : nullptr;
         } else if (outer == SAX_DICT) {
             if (_curDict) {
                 Value& slot = (*_curDict)[_curKey];

@@ -12,6 +12,7 @@
 #include "kiln/base/Console.h"
 #include "kiln/base/EventCustom.h"
 #include "kiln/base/EventDispatcher.h"
+#include "kiln/base/Log.h"
 #include "kiln/base/PoolManager.h"
 #include "kiln/base/Scheduler.h"
 #include "kiln/base/UserDefault.h"
@@ -101,6 +102,7 @@ bool Director::init()
     _contentScaleFactor = 1.0f;
 
     _console = new Console();
+    setLogConsole(_console);
 
     _scheduler = new Scheduler();
     _actionManager = new ActionManager();
@@ -158,6 +160,7 @@ Director::~Director()
     }
     delete _renderer;
     if (_console) {
+        setLogConsole(nullptr);
         _console->release();
     }
     if (_eventDispatcher) {

@@ -1,11 +1,11 @@
 #include "kiln/base/Log.h"
 
 #include "kiln/base/Console.h"
-#include "kiln/base/Director.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace kiln {
@@ -15,7 +15,20 @@ constexpr size_t kBlockSize = 16384;
 // vsnprintf reports an error only for an invalid conversion; a larger block does not
 // help then, so the retries are bounded.
 constexpr int kMaxRetries = 4;
+
+std::mutex& consoleMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+Console* s_console = nullptr; // guarded by consoleMutex()
 } // namespace
+
+void setLogConsole(Console* console)
+{
+    std::lock_guard<std::mutex> lock(consoleMutex());
+    s_console = console;
+}
 
 void log(const char* format, ...)
 {
@@ -41,10 +54,10 @@ void log(const char* format, ...)
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
 
-    if (Director* director = Director::getInstanceIfExists()) {
-        if (Console* console = director->getConsole()) {
-            console->log(text.c_str());
-        }
+    // Console::log only queues the text under its own lock, so holding ours is short.
+    std::lock_guard<std::mutex> lock(consoleMutex());
+    if (s_console) {
+        s_console->log(text.c_str());
     }
 }
 

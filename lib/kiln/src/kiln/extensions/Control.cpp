@@ -151,8 +151,7 @@ bool Control::isTouchInside(Touch* touch)
     }
     const Vec2 location = _parent->convertToNodeSpace(touch->getLocation());
     const Rect box = getBoundingBox();
-    return location.x >= box.getMinX() && location.x <= box.getMaxX() && location.y >= box.getMinY()
-        && location.y <= box.getMaxY();
+    return box.containsPoint(location);
 }
 
 void Control::setOpacityModifyRGB(bool modify)

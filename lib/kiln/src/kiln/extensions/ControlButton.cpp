@@ -353,8 +353,7 @@ bool ControlButton::isTouchInside(Touch* touch, float margin)
         box.size.width += _touchExtensionLeft + _touchExtensionRight + 2 * margin;
         box.size.height += _touchExtensionTop + _touchExtensionBottom + 2 * margin;
     }
-    return location.x >= box.getMinX() && location.x <= box.getMaxX() && location.y >= box.getMinY()
-        && location.y <= box.getMaxY();
+    return box.containsPoint(location);
 }
 
 // ---- states and layout ----

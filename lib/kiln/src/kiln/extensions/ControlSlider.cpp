@@ -180,8 +180,7 @@ bool ControlSlider::isTouchInside(Touch* touch)
     const float thumbWidth = _thumbSprite->getContentSize().width;
     box.origin.x -= thumbWidth / 2;
     box.size.width += thumbWidth;
-    return location.x >= box.getMinX() && location.x <= box.getMaxX() && location.y >= box.getMinY()
-        && location.y <= box.getMaxY();
+    return box.containsPoint(location);
 }
 
 Vec2 ControlSlider::locationFromTouch(Touch* touch)

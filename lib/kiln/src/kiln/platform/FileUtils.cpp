@@ -318,12 +318,17 @@ std::string FileUtils::fullPathForFilename(const std::string& filename)
         return it->second;
 
     const std::string newFilename = getNewFilename(filename);
-    for (const auto& searchPath : _searchPathArray) {
-        for (const auto& resolution : _searchResolutionsOrderArray) {
-            std::string fullPath = getPathForFilename(newFilename, resolution, searchPath);
-            if (!fullPath.empty()) {
-                _fullPathCache.emplace(filename, fullPath);
-                return fullPath;
+    // The exact name in any search path wins over a differently-cased one in an earlier path.
+    for (const bool ignoringCase : { false, true }) {
+        for (const auto& searchPath : _searchPathArray) {
+            for (const auto& resolution : _searchResolutionsOrderArray) {
+                std::string fullPath = ignoringCase
+                    ? getPathForFilenameIgnoringCase(newFilename, resolution, searchPath)
+                    : getPathForFilename(newFilename, resolution, searchPath);
+                if (!fullPath.empty()) {
+                    _fullPathCache.emplace(filename, fullPath);
+                    return fullPath;
+                }
             }
         }
     }
@@ -496,33 +501,49 @@ bool FileUtils::writeToFile(const ValueMap& dict, const std::string& fullPath)
 
 bool FileUtils::writeStringToFile(const std::string& dataStr, const std::string& fullPath)
 {
-    return writeBytes(getSuitableFOpen(fullPath), dataStr.data(), dataStr.size());
+    const bool written = writeBytes(getSuitableFOpen(fullPath), dataStr.data(), dataStr.size());
+    fileWritten(fullPath);
+    return written;
 }
 
 bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath)
 {
-    return writeBytes(
+    const bool written = writeBytes(
         getSuitableFOpen(fullPath), data.getBytes(), data.isNull() ? 0 : static_cast<size_t>(data.getSize()));
+    fileWritten(fullPath);
+    return written;
 }
 
 bool FileUtils::writeValueMapToFile(const ValueMap& dict, const std::string& fullPath)
 {
-    return writePlist(
+    const bool written = writePlist(
         getSuitableFOpen(fullPath),
         [](const void* content, tinyxml2::XMLDocument* doc) {
             return generateElementForDict(*static_cast<const ValueMap*>(content), doc);
         },
         &dict);
+    fileWritten(fullPath);
+    return written;
 }
 
 bool FileUtils::writeValueVectorToFile(const ValueVector& vecData, const std::string& fullPath)
 {
-    return writePlist(
+    const bool written = writePlist(
         getSuitableFOpen(fullPath),
         [](const void* content, tinyxml2::XMLDocument* doc) {
             return generateElementForArray(*static_cast<const ValueVector*>(content), doc);
         },
         &vecData);
+    fileWritten(fullPath);
+    return written;
+}
+
+void FileUtils::fileWritten(const std::string&) { }
+
+std::string FileUtils::getPathForFilenameIgnoringCase(
+    const std::string&, const std::string&, const std::string&) const
+{
+    return std::string();
 }
 
 std::string FileUtils::getSuitableFOpen(const std::string& filenameUtf8) const

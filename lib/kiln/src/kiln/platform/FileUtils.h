@@ -132,6 +132,12 @@ protected:
     virtual bool isDirectoryExistInternal(const std::string& dirPath) const;
     virtual std::string getPathForFilename(const std::string& filename,
         const std::string& resolutionDirectory, const std::string& searchPath) const;
+    // Second lookup pass, tried only when no search path holds the exact name: a name
+    // that differs only in letter case. None here.
+    virtual std::string getPathForFilenameIgnoringCase(const std::string& filename,
+        const std::string& resolutionDirectory, const std::string& searchPath) const;
+    // Called after the engine wrote a file, so that caches of folder contents see it.
+    virtual void fileWritten(const std::string& fullPath);
     virtual std::string getFullPathForDirectoryAndFilename(
         const std::string& directory, const std::string& filename) const;
 

@@ -157,13 +157,16 @@ bool FileUtilsLinux::isDirectoryExistInternal(const std::string& dirPath) const
 std::string FileUtilsLinux::getPathForFilename(
     const std::string& filename, const std::string& resolutionDirectory, const std::string& searchPath) const
 {
+    return FileUtils::getPathForFilename(replaceBackslashes(filename),
+        replaceBackslashes(resolutionDirectory), replaceBackslashes(searchPath));
+}
+
+std::string FileUtilsLinux::getPathForFilenameIgnoringCase(
+    const std::string& filename, const std::string& resolutionDirectory, const std::string& searchPath) const
+{
     const std::string file = replaceBackslashes(filename);
     const std::string resolution = replaceBackslashes(resolutionDirectory);
     const std::string search = replaceBackslashes(searchPath);
-    std::string path = FileUtils::getPathForFilename(file, resolution, search);
-    if (!path.empty())
-        return path;
-
     std::string relative = file;
     if (const size_t slash = file.rfind('/'); slash != std::string::npos) {
         relative = file.substr(0, slash + 1) + resolution + file.substr(slash + 1);
@@ -242,6 +245,11 @@ std::string FileUtilsLinux::findIgnoringCase(const std::string& searchPath, cons
     if (path.empty() || path.back() == '/' || !isFileExistInternal(path))
         return std::string();
     return path;
+}
+
+void FileUtilsLinux::fileWritten(const std::string&)
+{
+    forgetListings();
 }
 
 void FileUtilsLinux::forgetListings() const

@@ -41,8 +41,11 @@ protected:
     bool isDirectoryExistInternal(const std::string& dirPath) const override;
     std::string getPathForFilename(const std::string& filename, const std::string& resolutionDirectory,
         const std::string& searchPath) const override;
+    std::string getPathForFilenameIgnoringCase(const std::string& filename,
+        const std::string& resolutionDirectory, const std::string& searchPath) const override;
     std::string getFullPathForDirectoryAndFilename(
         const std::string& directory, const std::string& filename) const override;
+    void fileWritten(const std::string& fullPath) override;
 
 private:
     struct Listing {

@@ -1,5 +1,6 @@
 #include "kiln/renderer/QuadCommand.h"
 
+#include "kiln/base/Log.h"
 #include "kiln/renderer/Texture2D.h"
 
 #include <algorithm>
@@ -32,6 +33,15 @@ int QuadCommand::getSharedIndexCapacity()
 void QuadCommand::init(float globalOrder, GLuint textureID, GLProgramState* glProgramState,
     BlendFunc blendType, V3F_C4B_T2F_Quad* quads, int quadCount, const Mat4& mv, uint32_t flags)
 {
+    // The shared index buffer never grows past kMaximumIndices: more quads than it
+    // indexes are refused as a whole rather than drawn with indices read past its end.
+    if (quadCount < 0 || quadCount > kMaximumIndices / 6) {
+        log("kiln: a quad command of %d quads exceeds the shared index buffer (%d quads); not drawn",
+            quadCount, kMaximumIndices / 6);
+        TrianglesCommand::init(globalOrder, textureID, glProgramState, blendType,
+            Triangles { nullptr, nullptr, 0, 0 }, mv, flags);
+        return;
+    }
     if (quadCount * 6 > _indexSize)
         reIndex(quadCount * 6);
     Triangles triangles;

@@ -289,6 +289,8 @@ void Renderer::processRenderCommand(RenderCommand* command)
                 vertices, indices, VBO_SIZE, INDEX_VBO_SIZE);
             return;
         }
+        if (vertices == 0 || indices == 0)
+            return; // nothing to draw (a refused quad command, an empty label)
         if (_filledVertex + vertices > VBO_SIZE || _filledIndex + indices > INDEX_VBO_SIZE)
             drawBatchedTriangles();
         _queuedTriangleCommands.push_back(triangles);

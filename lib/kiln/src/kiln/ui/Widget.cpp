@@ -9,8 +9,6 @@
 #include "kiln/renderer/GLProgram.h"
 #include "kiln/renderer/GLProgramState.h"
 
-#include <cmath>
-
 namespace kiln::ui {
 
 Widget* Widget::_focusedWidget = nullptr;
@@ -297,29 +295,15 @@ float Widget::getTopBoundary() const
 bool Widget::hitTest(const Vec2& point, const Camera* camera, Vec3* nodePoint) const
 {
     const Rect rect(0, 0, getContentSize().width, getContentSize().height);
-    Vec3 local;
-    if (!camera) {
-        const Vec2 p = convertToNodeSpace(point);
-        local = Vec3(p.x, p.y, 0);
-    } else {
-        // Cast the ray through the screen point and meet the widget's plane (z = 0 in its space).
-        const Mat4 worldToNode = getWorldToNodeTransform();
-        Vec3 nearPoint = camera->unprojectGL(Vec3(point.x, point.y, 0.0f));
-        Vec3 farPoint = camera->unprojectGL(Vec3(point.x, point.y, 1.0f));
-        worldToNode.transformPoint(&nearPoint);
-        worldToNode.transformPoint(&farPoint);
-        const Vec3 direction = farPoint - nearPoint;
-        if (std::fabs(direction.z) < 1e-12f) {
-            return false;
-        }
-        const float t = -nearPoint.z / direction.z;
-        local = nearPoint + direction * t;
+    if (camera) {
+        return isScreenPointInRect(point, camera, getWorldToNodeTransform(), rect, nodePoint);
     }
+    // Outside a camera pass (a touch handled directly): the plain world-to-node conversion.
+    const Vec2 local = convertToNodeSpace(point);
     if (nodePoint) {
-        *nodePoint = local;
+        *nodePoint = Vec3(local.x, local.y, 0);
     }
-    return local.x >= rect.getMinX() && local.x <= rect.getMaxX() && local.y >= rect.getMinY()
-        && local.y <= rect.getMaxY();
+    return rect.containsPoint(local);
 }
 
 bool Widget::isAncestorsEnabled() const

@@ -79,9 +79,16 @@ bool AssetManager::isAvailable(const std::string& path)
 int AssetManager::mountIfBundle(const std::string& path)
 {
     const int result = BundleRegistry::instance()->mount(path);
-    if (result == BundleRegistry::Broken) {
-        OSTREL_LOG_WARNING("Bundle %s is broken; deleted", fs::path(path).filename().string().c_str());
+    if (result != BundleRegistry::Broken)
+        return result;
+    // Only files this manager downloaded are deleted (and so fetched again); a broken
+    // bundle elsewhere (installed, or named by a local address) is left where it is.
+    const std::string name = fs::path(path).filename().string();
+    if (path == localPathOf(name)) {
+        OSTREL_LOG_WARNING("Bundle %s is broken; deleted", name.c_str());
         removeAsset(path);
+    } else {
+        OSTREL_LOG_WARNING("Bundle %s is broken; not used", name.c_str());
     }
     return result;
 }
@@ -130,23 +137,22 @@ std::string AssetManager::findLocal(
 {
     const std::string downloaded = localPathOf(fileName);
     if (forceDownload) {
-        // Only the downloaded copy is ever deleted: files installed with the program stay.
+        // Only the downloaded copy is deleted: files installed with the program stay,
+        // and are not used in place of the fresh copy.
         if (isAvailable(downloaded))
             removeAsset(downloaded);
-        return std::string();
-    }
-    if (isAvailable(downloaded))
-        return downloaded;
-    // A file installed with the program, or anywhere else the engine's search finds it.
-    if (fileLocator) {
-        const std::string found = fileLocator(fileName);
+    } else {
+        if (isAvailable(downloaded))
+            return downloaded;
+        // A file installed with the program, or anywhere else the engine's search finds it.
+        const std::string found = fileLocator ? fileLocator(fileName) : std::string();
         if (!found.empty() && found != downloaded && isAvailable(found))
             return found;
-        // The address itself may name a local file.
-        const std::string direct = fileLocator(address);
-        if (!direct.empty() && direct != downloaded && isAvailable(direct))
-            return direct;
     }
+    // The address itself may name a local file.
+    const std::string direct = fileLocator ? fileLocator(address) : std::string();
+    if (!direct.empty() && direct != downloaded && isAvailable(direct))
+        return direct;
     return std::string();
 }
 

@@ -63,7 +63,8 @@ public:
     static std::string fileNameOf(const std::string& address);
     std::string localPathOf(const std::string& fileName) const { return downloadDirectory + fileName; }
     // Mounts a ".zip" through the bundle registry: BundleRegistry::Mounted, NotABundle, or
-    // Broken (the file has then been deleted).
+    // Broken (a broken file in the download folder has then been deleted; one elsewhere
+    // is left in place).
     int mountIfBundle(const std::string& path);
     // Deletes a downloaded file; false when it could not be deleted.
     bool removeAsset(const std::string& path);

@@ -23,7 +23,7 @@ std::string lowerCase(std::string text)
 void reportMissing(const char* what, const char* name)
 {
     OSTREL_LOG_ERROR("request set-up: %s not installed: %s", what, name);
-    assert(!"request set-up input not installed");
+    assert(false && "request set-up input not installed");
 }
 
 std::string text(const RequestSetupSettings::Text& provider, const char* name)

@@ -27,6 +27,11 @@ std::string ValidateHttpClient::computeSignature(const void* bytes, size_t lengt
     return toHex(mac, kDigestLength);
 }
 
+bool ValidateHttpClient::looksLikeSignature(std::string_view candidate)
+{
+    return ostrel::looksLikeSignature(candidate, kSignatureLength);
+}
+
 HttpRequest ValidateHttpClient::signRequest(const HttpRequest& request) const
 {
     HttpRequest copy = request;
@@ -93,9 +98,10 @@ void ValidateHttpClient::fail(HttpResponse& response, const char* message) const
 
 Petition ValidateHttpClient::request(const HttpRequest& request, Callback callback)
 {
-    if (isShutdown())
+    if (isShutdown() || !client)
         return makeShutdownPetition();
     const HttpRequest signedRequest = signRequest(request);
+    petitions.purgeFinished(); // a long-lived client forgets the requests that ended
     Petition own = petitions.create();
     Petition inner = client->request(signedRequest,
         [this, callback = std::move(callback)](const HttpResponse& response, Petition& innerPetition) {
@@ -111,9 +117,10 @@ Petition ValidateHttpClient::request(const HttpRequest& request, Callback callba
 
 Petition ValidateHttpClient::request(const HttpRequest& request, ProgressCallback callback)
 {
-    if (isShutdown())
+    if (isShutdown() || !client)
         return makeShutdownPetition();
     const HttpRequest signedRequest = signRequest(request);
+    petitions.purgeFinished(); // a long-lived client forgets the requests that ended
     Petition own = petitions.create();
     // The body so far, for the check on the finished notice. Notices of one transfer
     // arrive one after another on the wrapped client's thread.
@@ -124,6 +131,12 @@ Petition ValidateHttpClient::request(const HttpRequest& request, ProgressCallbac
         const size_t chunkStart = accumulated->size();
         const size_t chunkSize = chunk.getSize();
         accumulated->append(reinterpret_cast<const char*>(chunk.getBytes()), chunkSize);
+        if (!bodySignatureInBody && !notice.finished) {
+            // Nothing to change: hand the chunk on without copying it.
+            if (callback.function && !innerPetition.isCancelled())
+                callback.function(notice, innerPetition);
+            return;
+        }
 
         HttpResponseProgress forwarded = notice;
         if (bodySignatureInBody) {
@@ -157,7 +170,7 @@ Petition ValidateHttpClient::request(const HttpRequest& request, ProgressCallbac
 
 void ValidateHttpClient::requestSync(const HttpRequest& request, HttpResponse& out)
 {
-    if (isShutdown())
+    if (isShutdown() || !client)
         return;
     client->requestSync(signRequest(request), out);
     const Data body = out.getBody();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ostrel {
@@ -36,6 +37,8 @@ public:
     {
         return computeSignature(text.data(), text.size());
     }
+    // The shape of a signature: kSignatureLength hexadecimal digits, either case.
+    static bool looksLikeSignature(std::string_view candidate);
     HttpRequest signRequest(const HttpRequest& request) const;
     // True when the answer may be used. A failed check rewrites the response (471, error
     // text, empty body); in body mode a valid body loses its signature prefix.

@@ -6,6 +6,7 @@
 #include <GLFW/glfw3.h>
 
 #include <map>
+#include <mutex>
 
 #ifndef GL_NUM_EXTENSIONS
 #define GL_NUM_EXTENSIONS 0x821D
@@ -49,16 +50,28 @@ bool hasCurrentGLContext()
 
 std::string getOpenGLString(unsigned int name)
 {
+    // The kept strings are shared by every thread; the lock is never held across a GL call.
+    static std::mutex mutex;
     static std::map<unsigned int, std::string> kept;
-    std::string& value = kept[name];
-    if (!value.empty() || !hasCurrentGLContext())
-        return value;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = kept.find(name);
+        if (it != kept.end() && !it->second.empty())
+            return it->second;
+    }
+    if (!hasCurrentGLContext())
+        return {};
+    std::string value;
     if (name == GL_EXTENSIONS) {
         value = readExtensions();
     } else if (const GLubyte* text = glGetString(name)) {
         value = reinterpret_cast<const char*>(text);
     }
-    return value;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::string& slot = kept[name];
+    if (slot.empty())
+        slot = std::move(value);
+    return slot;
 }
 
 std::pair<int, int> getGLViewFrameSize()

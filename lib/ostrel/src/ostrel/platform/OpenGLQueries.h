@@ -12,8 +12,8 @@ bool hasCurrentGLContext();
 // GL_SHADING_LANGUAGE_VERSION, GL_VERSION): the first call with a current context
 // reads it, later calls answer the kept text (read again only while it is empty).
 // Without a current context nothing is read and the kept text (maybe "") is answered.
-// The extension list of a core-profile context is joined with spaces. Thread owning
-// the context only.
+// The extension list of a core-profile context is joined with spaces. Reads happen
+// only on a thread with a current context; any thread may ask for the kept text.
 std::string getOpenGLString(unsigned int name);
 
 // The frame size of the director's OpenGL view, each truncated to an int; without a

@@ -5,6 +5,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <atomic>
 #include <cassert>
 #include <cstdio>
 
@@ -73,13 +74,14 @@ std::vector<std::string> PlatformGPUInfo::getTextureFormats() const
 
 int PlatformGPUInfo::getMaxTextureSize() const
 {
-    static int kept = -1;
-    if (kept < 0 && hasCurrentGLContext()) {
+    // Any thread may ask; only the one owning the context reads.
+    static std::atomic<int> kept { -1 };
+    if (kept.load() < 0 && hasCurrentGLContext()) {
         GLint size = -1;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
-        kept = size;
+        kept.store(size);
     }
-    return kept;
+    return kept.load();
 }
 
 } // namespace ostrel

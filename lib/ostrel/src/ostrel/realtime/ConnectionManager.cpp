@@ -248,6 +248,8 @@ void ConnectionManager::update(float)
         tryConnect();
     }
     std::erase_if(calls, [this](const Rpc& rpc) { return rpc.petition.isOver() && !shouldRetry(rpc); });
+    // Joins, calls and publications that ended are forgotten.
+    registry.purgeFinished();
 }
 
 void ConnectionManager::schedule(const char* key, bool& flag, std::function<void()> callback)

@@ -101,6 +101,7 @@ public:
     WAMPNetworkConnection* getSession() const { return session.get(); }
     LibWebsocketConnectionsManager* getWebsockets() const { return websockets.get(); }
     size_t pendingRpcCount() const { return calls.size(); }
+    size_t petitionCount() const { return registry.size(); }
     bool isConnectWanted() const { return connectWanted; }
 
     Signal<> joined;

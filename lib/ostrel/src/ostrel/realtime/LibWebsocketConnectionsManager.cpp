@@ -40,11 +40,11 @@ int32_t idOf(void* user)
 
 LibWebsocketConnectionsManager::LibWebsocketConnectionsManager() = default;
 
+// Not to be destroyed from inside one of its own callbacks (shutdown() may be).
 LibWebsocketConnectionsManager::~LibWebsocketConnectionsManager()
 {
-    shutdownPending = false;
-    servicing = false;
-    shutdown();
+    std::lock_guard lock(serviceMutex);
+    destroyContext();
 }
 
 int LibWebsocketConnectionsManager::routeCallback(

@@ -204,6 +204,12 @@ Petition WAMPNetworkConnection::publish(
         message.push(payload.release());
     }
     send(message);
+    if (!acknowledge) {
+        // No answer will come: the publication is over once it is sent. Left running it
+        // would stay in the registry for the whole session.
+        petition.finish();
+        registry.purgeFinished();
+    }
     return petition;
 }
 

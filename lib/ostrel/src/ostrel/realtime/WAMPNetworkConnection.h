@@ -78,7 +78,8 @@ public:
     Petition leave(const std::string& reason);
     Petition call(
         const std::string& procedure, AttrList arguments, AttrDictionary argumentsKw, CallCallback callback);
-    // A publication without acknowledgement keeps nothing: its petition stays running.
+    // A publication without acknowledgement keeps nothing: its petition is finished once
+    // the message is sent.
     Petition publish(
         const std::string& topic, std::unique_ptr<Attr> payload, bool acknowledge, PublishCallback callback);
     // Several handlers may share one subscription id; they run in insertion order.
@@ -93,6 +94,7 @@ public:
     size_t pendingCallCount() const { return pendingCalls.size(); }
     size_t pendingPublishCount() const { return pendingPublishes.size(); }
     size_t subscriptionCount() const { return subscriptions.size(); }
+    size_t petitionCount() const { return registry.size(); }
 
 private:
     struct PendingCall {

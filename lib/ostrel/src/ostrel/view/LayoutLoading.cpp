@@ -5,6 +5,7 @@
 #include "kiln/editor-support/kilnbuilder/KLBAnimationManager.h"
 #include "kiln/editor-support/kilnbuilder/KLBReader.h"
 #include "kiln/editor-support/kilnbuilder/NodeLoaderLibrary.h"
+#include "kiln/extensions/KLClippingNodeLoader.h"
 
 namespace ostrel {
 
@@ -52,6 +53,11 @@ kiln::Node* loadLayoutInto(
 kiln::Node* loadLayoutIntoVisibleSize(const std::string& fileName, kiln::Node* owner)
 {
     return loadLayoutInto(fileName, owner, kiln::Director::getInstance()->getVisibleSize(), true);
+}
+
+void resizeClippingNode(kiln::ClippingNode* node, const kiln::Size& size)
+{
+    kiln::extension::KLClippingNodeLoader::applyRectangleStencil(node, size);
 }
 
 } // namespace ostrel

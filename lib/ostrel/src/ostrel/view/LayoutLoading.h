@@ -8,6 +8,7 @@
 #include <string>
 
 namespace kiln {
+class ClippingNode;
 class Node;
 namespace kilnbuilder {
 class KLBAnimationManager;
@@ -33,5 +34,8 @@ kiln::Node* loadLayoutInto(
 
 // loadLayoutInto with the director's visible size, centred.
 kiln::Node* loadLayoutIntoVisibleSize(const std::string& fileName, kiln::Node* owner);
+
+// Gives the clipping node the size and the rectangular stencil of the layout's clipping nodes.
+void resizeClippingNode(kiln::ClippingNode* node, const kiln::Size& size);
 
 } // namespace ostrel

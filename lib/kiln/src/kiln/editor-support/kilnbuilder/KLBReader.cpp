@@ -69,6 +69,7 @@ KLBReader::KLBReader(KLBReader* parentReader)
     , _klbRootPath(parentReader->_klbRootPath)
     , _parentTransform(parentReader->_parentTransform)
     , _subFileDepth(parentReader->_subFileDepth + 1)
+    , _nodeDepth(parentReader->_nodeDepth)
 {
     if (_library) {
         _library->retain();
@@ -674,14 +675,23 @@ Node* KLBReader::readNodeGraph(Node* parent, bool skipListener)
     if (childCount > 0) {
         TransformGuard guard(_parentTransform);
         _parentTransform = _parentTransform * node->getNodeToParentTransform();
+        if (_nodeDepth + 1 >= kMaxNodeDepth) {
+            log("KLBReader: %s: nodes nested deeper than %d levels, not read", _fileName.c_str(),
+                kMaxNodeDepth);
+            abandon();
+            return nullptr;
+        }
+        ++_nodeDepth;
         for (int i = 0; i < childCount; ++i) {
             Node* child = readNodeGraph(node, false);
             if (_failed || child == nullptr) {
+                --_nodeDepth;
                 abandon();
                 return nullptr;
             }
             node->addChild(child);
         }
+        --_nodeDepth;
     }
     if (_failed) {
         return nullptr;

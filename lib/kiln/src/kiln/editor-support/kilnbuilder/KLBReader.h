@@ -46,6 +46,9 @@ public:
 
     // Sub-file chains deeper than this are refused (a file that includes itself).
     static constexpr int kMaxSubFileDepth = 16;
+    // Node records nested deeper than this, counted across sub-files, are refused: each
+    // level is a recursion, and a small hostile file must not exhaust the stack.
+    static constexpr int kMaxNodeDepth = 256;
 
     KLBReader(NodeLoaderLibrary* library, KLBMemberVariableAssigner* assigner = nullptr,
         KLBSelectorResolver* resolver = nullptr, NodeLoaderListener* listener = nullptr);
@@ -169,6 +172,7 @@ private:
     Mat4 _parentTransform;
     bool _failed = false;
     int _subFileDepth = 0;
+    int _nodeDepth = 0; // node records open above the one being read
     std::string _fileName;
 };
 

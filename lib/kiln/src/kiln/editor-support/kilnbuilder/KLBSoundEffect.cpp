@@ -1,16 +1,26 @@
 #include "kiln/editor-support/kilnbuilder/KLBSoundEffect.h"
 
+#include "kiln/audio/SimpleAudioEngine.h"
+
 namespace kiln::kilnbuilder {
+
+namespace {
+// Layout sounds play once through the simple audio engine unless another player is set.
+void playThroughSimpleAudioEngine(const std::string& file, float pitch, float pan, float gain)
+{
+    KilnAudio::SimpleAudioEngine::getInstance()->playEffect(file.c_str(), false, pitch, pan, gain);
+}
+} // namespace
 
 KLBSoundEffect::Player& KLBSoundEffect::player()
 {
-    static Player installed;
+    static Player installed = playThroughSimpleAudioEngine;
     return installed;
 }
 
 void KLBSoundEffect::setPlayer(Player newPlayer)
 {
-    player() = std::move(newPlayer);
+    player() = newPlayer ? std::move(newPlayer) : Player(playThroughSimpleAudioEngine);
 }
 
 KLBSoundEffect* KLBSoundEffect::actionWithSoundFile(

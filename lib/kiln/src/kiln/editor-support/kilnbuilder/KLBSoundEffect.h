@@ -3,8 +3,8 @@
 // A sound keyframe of a layout timeline: plays its file once when the timeline reaches
 // it. The stored pitch, pan and gain are kept but the file always plays at pitch 1,
 // pan 0 and gain 1, as layouts have always sounded.
-// Sounds go to the player the application installs (the engine's simple audio engine);
-// without one the action does nothing. Main thread only.
+// Sounds go through the engine's simple audio engine unless another player is set
+// (setting none restores it). Main thread only.
 
 #include "kiln/2d/ActionInstant.h"
 

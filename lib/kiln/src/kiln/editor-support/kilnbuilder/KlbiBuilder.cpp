@@ -237,7 +237,7 @@ public:
                 return false;
             }
         }
-        w.uintCode(n.children.size());
+        w.uintCode(n.claimedChildren >= 0 ? uint64_t(n.claimedChildren) : n.children.size());
         for (const auto& c : n.children) {
             if (!node(c, script)) {
                 return false;
@@ -300,7 +300,11 @@ bool KlbiBuilder::build(const KlbiDocument& doc, std::vector<uint8_t>& out, std:
     for (char c : std::string("iblk")) {
         head.byte(uint8_t(c));
     }
-    head.uintCode(uint64_t(doc.version));
+    if (doc.versionCodeZeros > 0) {
+        head.gammaZeros(doc.versionCodeZeros);
+    } else {
+        head.uintCode(uint64_t(doc.version));
+    }
     head.byte(doc.scriptControlled ? 1 : 0);
     head.uintCode(body.cache.size());
     for (const auto& s : body.cache) {

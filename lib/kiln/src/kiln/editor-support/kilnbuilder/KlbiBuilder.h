@@ -62,6 +62,7 @@ struct KlbiNode {
     std::vector<KlbiProperty> properties;
     std::vector<KlbiProperty> extraProperties;
     std::vector<KlbiNode> children;
+    long long claimedChildren = -1; // damage: written as the child count when not -1
 };
 
 struct KlbiCallbackKey {
@@ -91,6 +92,7 @@ struct KlbiDocument {
     std::vector<KlbiSequence> sequences;
     int autoPlayId = -1;
     KlbiNode root;
+    int versionCodeZeros = 0; // damage: the version as an over-long code of that many zeros
 };
 
 class KlbiBuilder {

@@ -68,14 +68,77 @@ std::string fieldContext(int type, size_t index)
     return {};
 }
 
+// Reads the JSON form. Every shape error names the JSON path it was found at
+// ("$.root.children[2].animated[0]: ..."); nothing is read from a value of the wrong kind.
 class Parser {
 public:
     bool fail(const std::string& message)
     {
         if (error.empty()) {
-            error = message;
+            error = where + ": " + message;
         }
         return false;
+    }
+
+    // Appends one step to the JSON path for as long as it lives.
+    class Step {
+    public:
+        Step(Parser& parser, const std::string& step)
+            : _parser(parser)
+            , _length(parser.where.size())
+        {
+            parser.where += step;
+        }
+        Step(Parser& parser, rapidjson::SizeType index)
+            : Step(parser, "[" + std::to_string(index) + "]")
+        {
+        }
+        ~Step() { _parser.where.resize(_length); }
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+    private:
+        Parser& _parser;
+        size_t _length;
+    };
+
+    // The member `key` of object `v`, or null when absent.
+    static const JValue* member(const JValue& v, const char* key)
+    {
+        if (!v.IsObject()) {
+            return nullptr;
+        }
+        auto it = v.FindMember(key);
+        return it == v.MemberEnd() ? nullptr : &it->value;
+    }
+
+    // The array member `key` of `v`: null without a message when absent (and not
+    // `required`), null with a message when present but not an array.
+    const JValue* arrayMember(const JValue& v, const char* key, bool required = false)
+    {
+        const JValue* m = member(v, key);
+        if (m == nullptr) {
+            if (required) {
+                fail(std::string("\"") + key + "\" is missing");
+            }
+            return nullptr;
+        }
+        if (!m->IsArray()) {
+            Step step(*this, std::string(".") + key);
+            fail("must be an array");
+            return nullptr;
+        }
+        return m;
+    }
+
+    bool numberMember(const JValue& v, const char* key, double& out)
+    {
+        const JValue* m = member(v, key);
+        if (m == nullptr) {
+            return fail(std::string("\"") + key + "\" is missing");
+        }
+        Step step(*this, std::string(".") + key);
+        return number(*m, out);
     }
 
     bool integer(const JValue& v, const std::string& context, long long& out)
@@ -211,7 +274,9 @@ public:
         if (!list.IsArray()) {
             return fail("properties must be an array");
         }
-        for (const auto& p : list.GetArray()) {
+        for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+            Step step(*this, i);
+            const JValue& p = list[i];
             KlbiProperty prop;
             if (!p.IsObject() || !p.HasMember("type") || !p.HasMember("name") || !p["name"].IsString()) {
                 return fail("a property needs \"type\" and \"name\"");
@@ -242,6 +307,13 @@ public:
         if (!v.IsObject()) {
             return fail("a node must be an object");
         }
+        if (++_depth > kMaxDepth) {
+            return fail("nodes nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        }
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave { _depth };
         if (v.HasMember("class") && v["class"].IsString()) {
             out.className = v["class"].GetString();
         }
@@ -259,35 +331,70 @@ public:
                 out.memberName = m["name"].GetString();
             }
         }
-        if (v.HasMember("animated")) {
-            for (const auto& s : v["animated"].GetArray()) {
+        if (const JValue* animated = arrayMember(v, "animated")) {
+            Step animatedStep(*this, ".animated");
+            for (rapidjson::SizeType i = 0; i < animated->Size(); ++i) {
+                Step entryStep(*this, i);
+                const JValue& s = (*animated)[i];
                 KlbiNodeSequence seq;
                 long long id = 0;
-                if (!s.IsObject() || !s.HasMember("sequence") || !integer(s["sequence"], {}, id)) {
-                    return fail("animated entries need a \"sequence\"");
+                const JValue* sequence = member(s, "sequence");
+                if (sequence == nullptr) {
+                    return fail("an animated entry needs a \"sequence\"");
+                }
+                if (!integer(*sequence, {}, id)) {
+                    return false;
                 }
                 seq.sequenceId = int(id);
-                for (const auto& t : s["tracks"].GetArray()) {
+                const JValue* tracks = arrayMember(s, "tracks", true);
+                if (tracks == nullptr) {
+                    return false;
+                }
+                Step tracksStep(*this, ".tracks");
+                for (rapidjson::SizeType j = 0; j < tracks->Size(); ++j) {
+                    Step trackStep(*this, j);
+                    const JValue& t = (*tracks)[j];
                     KlbiTrack track;
-                    if (!t.HasMember("name") || !t["name"].IsString() || !t.HasMember("type")
-                        || !propertyType(t["type"], track.type)) {
+                    const JValue* name = member(t, "name");
+                    const JValue* type = member(t, "type");
+                    if (name == nullptr || !name->IsString() || type == nullptr) {
                         return fail("a track needs \"name\" and \"type\"");
                     }
-                    track.name = t["name"].GetString();
-                    for (const auto& k : t["keyframes"].GetArray()) {
+                    if (!propertyType(*type, track.type)) {
+                        return false;
+                    }
+                    track.name = name->GetString();
+                    const JValue* keyframes = arrayMember(t, "keyframes", true);
+                    if (keyframes == nullptr) {
+                        return false;
+                    }
+                    Step keyframesStep(*this, ".keyframes");
+                    for (rapidjson::SizeType k = 0; k < keyframes->Size(); ++k) {
+                        Step keyStep(*this, k);
+                        const JValue& kf = (*keyframes)[k];
+                        if (!kf.IsObject()) {
+                            return fail("a keyframe must be an object");
+                        }
                         KlbiKeyframe key;
                         long long easing = 1;
-                        if (!number(k["time"], key.time)
-                            || (k.HasMember("easing") && !integer(k["easing"], "easing", easing))) {
+                        if (!numberMember(kf, "time", key.time)) {
                             return false;
                         }
+                        if (const JValue* e = member(kf, "easing")) {
+                            Step easingStep(*this, ".easing");
+                            if (!integer(*e, "easing", easing)) {
+                                return false;
+                            }
+                        }
                         key.easing = int(easing);
-                        if (k.HasMember("option") && !number(k["option"], key.option)) {
+                        if (member(kf, "option") != nullptr && !numberMember(kf, "option", key.option)) {
                             return false;
                         }
                         static const JValue kEmpty(rapidjson::kArrayType);
-                        if (!fields(k.HasMember("value") ? k["value"] : kEmpty, track.type,
-                                klbi::keyframeFields(track.type), key.value)) {
+                        const JValue* value = member(kf, "value");
+                        Step valueStep(*this, ".value");
+                        if (!fields(value ? *value : kEmpty, track.type, klbi::keyframeFields(track.type),
+                                key.value)) {
                             return false;
                         }
                         track.keyframes.push_back(std::move(key));
@@ -297,86 +404,143 @@ public:
                 out.animated.push_back(std::move(seq));
             }
         }
-        if (v.HasMember("properties") && !properties(v["properties"], out.properties)) {
+        if (error.empty() == false) {
             return false;
         }
-        if (v.HasMember("extra") && !properties(v["extra"], out.extraProperties)) {
-            return false;
+        if (const JValue* list = member(v, "properties")) {
+            Step step(*this, ".properties");
+            if (!properties(*list, out.properties)) {
+                return false;
+            }
         }
-        if (v.HasMember("children")) {
-            for (const auto& c : v["children"].GetArray()) {
+        if (const JValue* list = member(v, "extra")) {
+            Step step(*this, ".extra");
+            if (!properties(*list, out.extraProperties)) {
+                return false;
+            }
+        }
+        if (const JValue* children = arrayMember(v, "children")) {
+            Step childrenStep(*this, ".children");
+            for (rapidjson::SizeType i = 0; i < children->Size(); ++i) {
+                Step childStep(*this, i);
                 KlbiNode child;
-                if (!node(c, child)) {
+                if (!node((*children)[i], child)) {
                     return false;
                 }
                 out.children.push_back(std::move(child));
             }
         }
-        return true;
+        return error.empty();
     }
 
     bool document(const JValue& v, KlbiDocument& doc)
     {
-        if (!v.IsObject() || !v.HasMember("root")) {
+        const JValue* root = member(v, "root");
+        if (root == nullptr) {
             return fail("the document needs a \"root\" node");
         }
-        if (v.HasMember("version") && v["version"].IsInt()) {
-            doc.version = v["version"].GetInt();
+        if (const JValue* version = member(v, "version"); version && version->IsInt()) {
+            doc.version = version->GetInt();
         }
-        if (v.HasMember("scriptControlled") && v["scriptControlled"].IsBool()) {
-            doc.scriptControlled = v["scriptControlled"].GetBool();
+        if (const JValue* script = member(v, "scriptControlled"); script && script->IsBool()) {
+            doc.scriptControlled = script->GetBool();
         }
-        if (v.HasMember("autoPlay") && v["autoPlay"].IsInt()) {
-            doc.autoPlayId = v["autoPlay"].GetInt();
+        if (const JValue* autoPlay = member(v, "autoPlay"); autoPlay && autoPlay->IsInt()) {
+            doc.autoPlayId = autoPlay->GetInt();
         }
-        if (v.HasMember("sequences")) {
-            for (const auto& s : v["sequences"].GetArray()) {
-                KlbiSequence seq;
-                if (!s.HasMember("name") || !s["name"].IsString() || !s.HasMember("id") || !s["id"].IsInt()) {
-                    return fail("a sequence needs \"name\" and \"id\"");
-                }
-                seq.name = s["name"].GetString();
-                seq.id = s["id"].GetInt();
-                if (s.HasMember("duration") && !number(s["duration"], seq.duration)) {
+        if (const JValue* sequences = arrayMember(v, "sequences")) {
+            Step sequencesStep(*this, ".sequences");
+            for (rapidjson::SizeType i = 0; i < sequences->Size(); ++i) {
+                Step sequenceStep(*this, i);
+                if (!sequence((*sequences)[i], doc)) {
                     return false;
                 }
-                if (s.HasMember("chained") && s["chained"].IsInt()) {
-                    seq.chainedId = s["chained"].GetInt();
-                }
-                if (s.HasMember("callbacks")) {
-                    for (const auto& c : s["callbacks"].GetArray()) {
-                        KlbiCallbackKey key;
-                        long long target = 1;
-                        if (!number(c["time"], key.time) || !c["name"].IsString()
-                            || !integer(c["target"], "target", target)) {
-                            return fail("a callback needs \"time\", \"name\" and \"target\"");
-                        }
-                        key.name = c["name"].GetString();
-                        key.target = int(target);
-                        seq.callbacks.push_back(key);
-                    }
-                }
-                if (s.HasMember("sounds")) {
-                    for (const auto& c : s["sounds"].GetArray()) {
-                        KlbiSoundKey key;
-                        if (!number(c["time"], key.time) || !c["file"].IsString()) {
-                            return fail("a sound needs \"time\" and \"file\"");
-                        }
-                        key.file = c["file"].GetString();
-                        if ((c.HasMember("pitch") && !number(c["pitch"], key.pitch))
-                            || (c.HasMember("pan") && !number(c["pan"], key.pan))
-                            || (c.HasMember("gain") && !number(c["gain"], key.gain))) {
-                            return false;
-                        }
-                        seq.sounds.push_back(key);
-                    }
-                }
-                doc.sequences.push_back(std::move(seq));
             }
         }
-        return node(v["root"], doc.root);
+        if (!error.empty()) {
+            return false;
+        }
+        Step rootStep(*this, ".root");
+        return node(*root, doc.root);
     }
 
+    bool sequence(const JValue& s, KlbiDocument& doc)
+    {
+        KlbiSequence seq;
+        const JValue* name = member(s, "name");
+        const JValue* id = member(s, "id");
+        if (name == nullptr || !name->IsString() || id == nullptr || !id->IsInt()) {
+            return fail("a sequence needs \"name\" and \"id\"");
+        }
+        seq.name = name->GetString();
+        seq.id = id->GetInt();
+        if (member(s, "duration") != nullptr && !numberMember(s, "duration", seq.duration)) {
+            return false;
+        }
+        if (const JValue* chained = member(s, "chained"); chained && chained->IsInt()) {
+            seq.chainedId = chained->GetInt();
+        }
+        if (const JValue* callbacks = arrayMember(s, "callbacks")) {
+            Step callbacksStep(*this, ".callbacks");
+            for (rapidjson::SizeType i = 0; i < callbacks->Size(); ++i) {
+                Step callbackStep(*this, i);
+                const JValue& c = (*callbacks)[i];
+                KlbiCallbackKey key;
+                long long target = 1;
+                const JValue* cname = member(c, "name");
+                const JValue* ctarget = member(c, "target");
+                if (member(c, "time") == nullptr || cname == nullptr || !cname->IsString()
+                    || ctarget == nullptr) {
+                    return fail("a callback needs \"time\", \"name\" and \"target\"");
+                }
+                if (!numberMember(c, "time", key.time)) {
+                    return false;
+                }
+                Step targetStep(*this, ".target");
+                if (!integer(*ctarget, "target", target)) {
+                    return false;
+                }
+                key.name = cname->GetString();
+                key.target = int(target);
+                seq.callbacks.push_back(key);
+            }
+        }
+        if (const JValue* sounds = arrayMember(s, "sounds")) {
+            Step soundsStep(*this, ".sounds");
+            for (rapidjson::SizeType i = 0; i < sounds->Size(); ++i) {
+                Step soundStep(*this, i);
+                const JValue& c = (*sounds)[i];
+                KlbiSoundKey key;
+                const JValue* file = member(c, "file");
+                if (member(c, "time") == nullptr || file == nullptr || !file->IsString()) {
+                    return fail("a sound needs \"time\" and \"file\"");
+                }
+                if (!numberMember(c, "time", key.time)) {
+                    return false;
+                }
+                key.file = file->GetString();
+                if ((member(c, "pitch") && !numberMember(c, "pitch", key.pitch))
+                    || (member(c, "pan") && !numberMember(c, "pan", key.pan))
+                    || (member(c, "gain") && !numberMember(c, "gain", key.gain))) {
+                    return false;
+                }
+                seq.sounds.push_back(key);
+            }
+        }
+        if (!error.empty()) {
+            return false;
+        }
+        doc.sequences.push_back(std::move(seq));
+        return true;
+    }
+
+    std::string where = "$";
+
+private:
+    static constexpr int kMaxDepth = 512; // the reader refuses more than 256 levels anyway
+    int _depth = 0;
+
+public:
     std::string error;
 };
 
@@ -763,7 +927,7 @@ void writeNode(Writer& w, const KlbiNode& n, bool script)
 bool KlbiJson::parse(const std::string& json, KlbiDocument& doc, std::string* error)
 {
     rapidjson::Document d;
-    d.Parse(json.c_str(), json.size());
+    d.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
     if (d.HasParseError()) {
         if (error) {
             *error = "malformed JSON at offset " + std::to_string(d.GetErrorOffset());

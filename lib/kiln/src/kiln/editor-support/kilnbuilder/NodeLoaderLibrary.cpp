@@ -8,7 +8,10 @@
 #include "kiln/editor-support/kilnbuilder/LayerColorLoader.h"
 #include "kiln/editor-support/kilnbuilder/LayerGradientLoader.h"
 #include "kiln/editor-support/kilnbuilder/LayerLoader.h"
+#include "kiln/editor-support/kilnbuilder/MenuItemImageLoader.h"
+#include "kiln/editor-support/kilnbuilder/MenuLoader.h"
 #include "kiln/editor-support/kilnbuilder/NodeLoader.h"
+#include "kiln/editor-support/kilnbuilder/ParticleSystemQuadLoader.h"
 #include "kiln/editor-support/kilnbuilder/Scale9SpriteLoader.h"
 #include "kiln/editor-support/kilnbuilder/ScrollViewLoader.h"
 #include "kiln/editor-support/kilnbuilder/SpriteLoader.h"
@@ -67,7 +70,10 @@ void NodeLoaderLibrary::registerDefaultNodeLoaders()
     registerNodeLoader("KLScale9Sprite", Scale9SpriteLoader::loader());
     registerNodeLoader("KLScrollView", ScrollViewLoader::loader());
     registerNodeLoader("KLBFile", KLBFileLoader::loader());
+    registerNodeLoader("KLMenu", MenuLoader::loader());
+    registerNodeLoader("KLMenuItemImage", MenuItemImageLoader::loader());
     registerNodeLoader("KLControlButton", ControlButtonLoader::loader());
+    registerNodeLoader("KLParticleSystemQuad", ParticleSystemQuadLoader::loader());
     registerNodeLoader("CheckBox", CheckBoxLoader::loader());
 }
 

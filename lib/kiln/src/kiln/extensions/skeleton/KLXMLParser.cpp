@@ -1,0 +1,34 @@
+#include "kiln/extensions/skeleton/KLXMLParser.h"
+
+#include "kiln/base/__Dictionary.h"
+#include "kiln/base/__String.h"
+
+#include <cstdlib>
+
+namespace kiln::extension::skeleton {
+
+bool KLXMLParser::parse(KLFileStream& stream)
+{
+    size_t length = 0;
+    unsigned char* bytes = stream.readAll(&length);
+    if (!bytes)
+        return false;
+    SAXParser parser;
+    parser.setDelegator(this);
+    const bool ok = parser.parse(reinterpret_cast<const char*>(bytes), length);
+    std::free(bytes);
+    return ok;
+}
+
+__Dictionary* KLXMLParser::dictionaryFromAttributes(const char** attributes)
+{
+    auto* dictionary = new __Dictionary();
+    for (size_t i = 0; attributes && attributes[i] && attributes[i + 1]; i += 2) {
+        auto* value = new __String(attributes[i + 1]);
+        dictionary->setObject(value, attributes[i]);
+        value->release();
+    }
+    return dictionary;
+}
+
+} // namespace kiln::extension::skeleton

@@ -1,6 +1,7 @@
 #include "support/SkeletonFixtureBuilder.h"
 
 #include <cstring>
+#include <sstream>
 
 namespace brimvale::test::skeleton {
 
@@ -97,6 +98,60 @@ std::string writePartTrackFile(const std::vector<PartTrackAnimation>& animations
         }
     }
     return w.bytes;
+}
+
+std::string writeXmlAtlas(
+    const std::string& imagePath, const std::vector<AtlasImage>& images, const std::string& name, float scale)
+{
+    std::ostringstream out;
+    out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TextureAtlas imagePath=\"" << imagePath << "\"";
+    if (!name.empty())
+        out << " name=\"" << name << "\"";
+    if (scale != 0.f)
+        out << " scale=\"" << scale << "\"";
+    out << ">\n";
+    for (const auto& image : images) {
+        out << "  <SubTexture name=\"" << image.name << "\" x=\"" << image.x << "\" y=\"" << image.y
+            << "\" width=\"" << image.width << "\" height=\"" << image.height << "\"";
+        if (image.trimmed)
+            out << " frameX=\"" << image.frameX << "\" frameY=\"" << image.frameY << "\" frameWidth=\""
+                << image.frameWidth << "\" frameHeight=\"" << image.frameHeight << "\"";
+        out << "/>\n";
+    }
+    out << "</TextureAtlas>\n";
+    return out.str();
+}
+
+std::string writePlistAtlas(const std::string& textureFileName, const std::vector<AtlasImage>& images,
+    float metadataScale, const std::map<std::string, float>& scales)
+{
+    std::ostringstream out;
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
+           "version=\"1.0\">\n<dict>\n<key>frames</key>\n<dict>\n";
+    for (const auto& image : images) {
+        const float sw = image.trimmed ? image.frameWidth : image.width;
+        const float sh = image.trimmed ? image.frameHeight : image.height;
+        out << "<key>" << image.name << "</key>\n<dict>\n"
+            << "<key>frame</key><string>{{" << image.x << "," << image.y << "},{" << image.width << ","
+            << image.height << "}}</string>\n"
+            << "<key>offset</key><string>{0,0}</string>\n<key>rotated</key><false/>\n"
+            << "<key>sourceColorRect</key><string>{{0,0},{" << image.width << "," << image.height
+            << "}}</string>\n"
+            << "<key>sourceSize</key><string>{" << sw << "," << sh << "}</string>\n</dict>\n";
+    }
+    out << "</dict>\n<key>metadata</key>\n<dict>\n<key>format</key><integer>2</integer>\n"
+        << "<key>textureFileName</key><string>" << textureFileName << "</string>\n";
+    if (metadataScale != 0.f)
+        out << "<key>scale</key><real>" << metadataScale << "</real>\n";
+    out << "</dict>\n";
+    if (!scales.empty()) {
+        out << "<key>scales</key>\n<dict>\n";
+        for (const auto& [key, value] : scales)
+            out << "<key>" << key << "</key><real>" << value << "</real>\n";
+        out << "</dict>\n";
+    }
+    out << "</dict>\n</plist>\n";
+    return out.str();
 }
 
 } // namespace brimvale::test::skeleton

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,5 +57,28 @@ struct PartTrackAnimation {
 
 // A part-track file holding the animations in order, every part with its own frame count.
 std::string writePartTrackFile(const std::vector<PartTrackAnimation>& animations);
+
+// One image of an atlas page, in pixels. Frame values are written only when `trimmed`.
+struct AtlasImage {
+    std::string name;
+    float x = 0.f;
+    float y = 0.f;
+    float width = 0.f;
+    float height = 0.f;
+    bool trimmed = false;
+    float frameX = 0.f;
+    float frameY = 0.f;
+    float frameWidth = 0.f;
+    float frameHeight = 0.f;
+};
+
+// An XML atlas (TextureAtlas with SubTexture children). An empty `name` leaves the
+// attribute out; a `scale` of 0 leaves it out.
+std::string writeXmlAtlas(const std::string& imagePath, const std::vector<AtlasImage>& images,
+    const std::string& name = "", float scale = 0.f);
+// A sprite-sheet property list (format 2) whose frame keys are the image names as given.
+// A `metadataScale` of 0 leaves "scale" out; an empty `scales` leaves the section out.
+std::string writePlistAtlas(const std::string& textureFileName, const std::vector<AtlasImage>& images,
+    float metadataScale = 0.f, const std::map<std::string, float>& scales = {});
 
 } // namespace brimvale::test::skeleton

@@ -3,6 +3,8 @@
 #include "kiln/base/__Dictionary.h"
 #include "kiln/base/__String.h"
 
+#include <tinyxml2.h>
+
 #include <cstdlib>
 
 namespace kiln::extension::skeleton {
@@ -13,9 +15,15 @@ bool KLXMLParser::parse(KLFileStream& stream)
     unsigned char* bytes = stream.readAll(&length);
     if (!bytes)
         return false;
-    SAXParser parser;
-    parser.setDelegator(this);
-    const bool ok = parser.parse(reinterpret_cast<const char*>(bytes), length);
+    // The SAX walk also reports what it read before an error; a skeleton file that is not
+    // well-formed is refused instead, so that the caller can try another form of it.
+    tinyxml2::XMLDocument check;
+    bool ok = check.Parse(reinterpret_cast<const char*>(bytes), length) == tinyxml2::XML_SUCCESS;
+    if (ok) {
+        SAXParser parser;
+        parser.setDelegator(this);
+        ok = parser.parse(reinterpret_cast<const char*>(bytes), length);
+    }
     std::free(bytes);
     return ok;
 }

@@ -11,6 +11,7 @@ namespace kiln::extension::skeleton {
 
 // Base of the skeleton XML readers: reads the whole stream and walks it with the
 // engine's SAX parser, this object being the delegator. Subclasses handle the events.
+// A document that is not well-formed is refused before any event.
 class KLXMLParser : public SAXDelegator, public virtual KLParser {
 public:
     bool parse(KLFileStream& stream) override;

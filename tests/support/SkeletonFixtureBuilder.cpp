@@ -154,4 +154,63 @@ std::string writePlistAtlas(const std::string& textureFileName, const std::vecto
     return out.str();
 }
 
+std::string writePack(const Pack& pack)
+{
+    ByteWriter w;
+    w.u32(pack.magic);
+    w.u32(0);
+    w.u32(0);
+    w.u32(static_cast<uint32_t>(pack.animations.size()));
+    std::vector<size_t> offsetAt;
+    for (const auto& anim : pack.animations) {
+        w.u32(anim.id);
+        offsetAt.push_back(w.size());
+        w.u32(0);
+    }
+    w.u32(static_cast<uint32_t>(pack.roots.size()));
+    for (uint32_t id : pack.roots)
+        w.u32(id);
+    w.u32(static_cast<uint32_t>(pack.containers.size()));
+    for (uint32_t id : pack.containers)
+        w.u32(id);
+    w.u32(static_cast<uint32_t>(pack.curves.size()));
+    for (const auto& curve : pack.curves) {
+        w.u32(static_cast<uint32_t>(curve.size()));
+        for (const auto& [x, y] : curve) {
+            w.f32(x);
+            w.f32(y);
+        }
+    }
+    for (size_t i = 0; i < pack.animations.size(); ++i) {
+        const auto& anim = pack.animations[i];
+        w.patchU32(offsetAt[i], static_cast<uint32_t>(w.size()));
+        w.u32(anim.recordId ? anim.recordId : anim.id);
+        w.u32(static_cast<uint32_t>(anim.layers.size()));
+        for (const auto& layer : anim.layers) {
+            w.u32(layer.frameCount);
+            w.u32(static_cast<uint32_t>(layer.keyframes.size()));
+            for (const auto& key : layer.keyframes) {
+                w.u32(key.startFrame);
+                w.u32(key.duration);
+                w.u32(key.tweenType);
+                w.u32(key.curveIndex);
+                w.cstr(key.label);
+                w.u32(static_cast<uint32_t>(key.elements.size()));
+                for (const auto& e : key.elements) {
+                    w.u32(e.id);
+                    w.u16(e.tag);
+                    for (int pad = 0; pad < 6; ++pad)
+                        w.u8(0);
+                    for (float v : { e.pivotX, e.pivotY, e.x, e.y, e.scaleX, e.scaleY, e.skewY, e.skewX })
+                        w.f32(v);
+                    w.u32(e.loopCode);
+                    w.u32(e.firstFrame);
+                    w.u32(e.symbolCode);
+                }
+            }
+        }
+    }
+    return w.bytes;
+}
+
 } // namespace brimvale::test::skeleton

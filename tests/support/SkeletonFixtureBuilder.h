@@ -81,4 +81,53 @@ std::string writeXmlAtlas(const std::string& imagePath, const std::vector<AtlasI
 std::string writePlistAtlas(const std::string& textureFileName, const std::vector<AtlasImage>& images,
     float metadataScale = 0.f, const std::map<std::string, float>& scales = {});
 
+// A Flash animation pack. Element values are written as given (positions in the file's
+// doubled units).
+struct PackElement {
+    uint32_t id = 0;
+    uint16_t tag = 0;
+    float pivotX = 0.f;
+    float pivotY = 0.f;
+    float x = 0.f;
+    float y = 0.f;
+    float scaleX = 1.f;
+    float scaleY = 1.f;
+    float skewY = 0.f;
+    float skewX = 0.f;
+    uint32_t loopCode = 0;
+    uint32_t firstFrame = 0;
+    uint32_t symbolCode = 0;
+};
+
+struct PackKeyframe {
+    uint32_t startFrame = 0;
+    uint32_t duration = 1;
+    uint32_t tweenType = 0;
+    uint32_t curveIndex = 0xffffffff;
+    std::string label;
+    std::vector<PackElement> elements;
+};
+
+struct PackLayer {
+    uint32_t frameCount = 0;
+    std::vector<PackKeyframe> keyframes;
+};
+
+struct PackAnimation {
+    uint32_t id = 0;
+    std::vector<PackLayer> layers;
+    // Written as the record's id instead of `id` when set (a damaged record).
+    uint32_t recordId = 0;
+};
+
+struct Pack {
+    uint32_t magic = 0xFECABEBE;
+    std::vector<PackAnimation> animations;
+    std::vector<uint32_t> roots;
+    std::vector<uint32_t> containers;
+    std::vector<std::vector<std::pair<float, float>>> curves;
+};
+
+std::string writePack(const Pack& pack);
+
 } // namespace brimvale::test::skeleton

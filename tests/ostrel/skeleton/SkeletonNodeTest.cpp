@@ -12,6 +12,7 @@
 #include "ostrel/skeleton/ISkeleton.h"
 #include "ostrel/skeleton/ISkeletonLoader.h"
 #include "ostrel/skeleton/ISkeletonPackages.h"
+#include "ostrel/skeleton/SkeletonAnimateAction.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ public:
     }
     float getAnimationDuration(const std::string& name) const override
     {
-        return hasAnimation(name) ? 1.f : 0.f;
+        return !hasAnimation(name) ? 0.f : name == "idle" ? 2.f : 1.f;
     }
     float getCurrentTime() const override { return time; }
     float getEventTime(const std::string&, const std::string&) const override { return -1.f; }
@@ -66,6 +67,12 @@ public:
             played.push_back(name + (loop ? ":loop" : ":once"));
     }
     using ISkeleton::playAnimation;
+    void playSegment(const std::string& name, float startTime, float endTime) override
+    {
+        ISkeleton::playSegment(name, startTime, endTime);
+        played.push_back(
+            name + ":" + std::to_string(startTime).substr(0, 3) + "-" + std::to_string(endTime).substr(0, 3));
+    }
     void onRuntimeReady(kiln::Node* node) override
     {
         runtime = node;
@@ -229,6 +236,16 @@ protected:
 
 class SkeletonNode : public SkeletonFixture { };
 class SkeletonLoader : public SkeletonFixture { };
+class SkeletonAnimateAction : public SkeletonFixture {
+protected:
+    TestSkeleton* ready()
+    {
+        TestSkeleton* skeleton = make("dragon");
+        EXPECT_TRUE(runUntil([&] { return loaded == 1; }));
+        skeleton->played.clear();
+        return skeleton;
+    }
+};
 
 TEST_F(SkeletonNode, RequestsMadeWhileLoadingApplyOnArrival)
 {
@@ -391,6 +408,52 @@ TEST_F(SkeletonLoader, DestroyedSkeletonDropsTheLateResult)
     runUntil([] { return false; });
     EXPECT_EQ(loaded, 0);
     EXPECT_EQ(failed, 0);
+}
+
+TEST_F(SkeletonAnimateAction, DurationFollowsTimeScaleAndSegment)
+{
+    TestSkeleton* skeleton = ready();
+    skeleton->setTimeScale(2.f);
+    EXPECT_FLOAT_EQ(ostrel::SkeletonAnimateAction::create(skeleton, "idle", false)->getDuration(), 1.f);
+    skeleton->setTimeScale(1.f);
+    auto* segment = ostrel::SkeletonAnimateAction::create(skeleton, "idle", false, 0.5f, -1.f);
+    EXPECT_FLOAT_EQ(segment->getDuration(), 1.5f);
+    EXPECT_FLOAT_EQ(segment->getEndTime(), 2.f);
+
+    skeleton->runAction(segment);
+    EXPECT_EQ(skeleton->played, std::vector<std::string> { "idle:0.5-2.0" });
+    skeleton->time = 1.9f;
+    EXPECT_FALSE(segment->isDone());
+    skeleton->time = 2.f;
+    EXPECT_TRUE(segment->isDone());
+
+    auto* missing = ostrel::SkeletonAnimateAction::create(skeleton, "fly", false);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_NEAR(missing->getDuration(), 0.f, 1e-6f);
+    skeleton->played.clear();
+    skeleton->runAction(missing);
+    EXPECT_TRUE(skeleton->played.empty());
+}
+
+TEST_F(SkeletonAnimateAction, LoopingActionNeverEndsAndStopRestoresTheScale)
+{
+    TestSkeleton* skeleton = ready();
+    auto* action = new ostrel::SkeletonAnimateAction();
+    ASSERT_TRUE(action->initWithSkeleton(skeleton, "hit", 3.f, true, 0.f, -1.f));
+    action->autorelease();
+    EXPECT_NEAR(action->getDuration(), 1.f / 3.f, 1e-6f);
+    skeleton->runAction(action);
+    EXPECT_FLOAT_EQ(skeleton->getTimeScale(), 3.f);
+    EXPECT_EQ(skeleton->played, std::vector<std::string> { "hit:loop" });
+    skeleton->time = 50.f;
+    EXPECT_FALSE(action->isDone());
+
+    skeleton->updates.clear();
+    action->stop(); // what the action manager does when an action ends
+    skeleton->stopAllActions();
+    EXPECT_FLOAT_EQ(skeleton->getTimeScale(), 1.f);
+    ASSERT_EQ(skeleton->updates.size(), 1u);
+    EXPECT_FLOAT_EQ(skeleton->updates[0], ostrel::SkeletonAnimateAction::kFinalStep);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "ostrel/skeleton/ISkeletonLoader.h"
 #include "ostrel/skeleton/ISkeletonPackages.h"
 #include "ostrel/skeleton/SkeletonAnimateAction.h"
+#include "ostrel/skeleton/SkeletonWaitTable.h"
 
 #include <gtest/gtest.h>
 
@@ -330,6 +331,64 @@ TEST_F(SkeletonNode, EventsReachDelegateAndCallback)
     skeleton->setEventCallback([&types](const ISkeleton::Event& e) { types.push_back(e.type); });
     skeleton->emit(4, "walk");
     EXPECT_EQ(types, std::vector<int> { 4 });
+}
+
+// A resource the "idle" animation waits for, triggered 0.5 s into each pass.
+class Sound : public ostrel::ISkeletonWaitResource {
+public:
+    bool isReady() const override { return ready; }
+    ostrel::Petition whenReady(std::function<void()> callback) override
+    {
+        waiting = std::move(callback);
+        return ostrel::Petition();
+    }
+    float getTriggerTime() const override { return 0.5f; }
+    void trigger() override { ++triggered; }
+    void passEnded() override { ++ended; }
+    void becomeReady()
+    {
+        ready = true;
+        if (auto callback = std::exchange(waiting, nullptr))
+            callback();
+    }
+    bool ready = false;
+    std::function<void()> waiting;
+    int triggered = 0;
+    int ended = 0;
+};
+
+TEST_F(SkeletonNode, WaitTableHoldsPlayUntilReadyAndTriggersDuringPasses)
+{
+    TestSkeleton* skeleton = make("dragon");
+    ASSERT_TRUE(runUntil([&] { return loaded == 1; }));
+    auto sound = std::make_shared<Sound>();
+    auto table = std::make_unique<ostrel::SkeletonWaitTable>();
+    ostrel::SkeletonWaitTable::Entry entry;
+    entry.resources = { sound };
+    table->add("idle", "", std::move(entry));
+    skeleton->setWaitTable(std::move(table));
+    skeleton->played.clear();
+
+    skeleton->playAnimation("idle", true);
+    EXPECT_TRUE(skeleton->played.empty());
+    sound->becomeReady();
+    EXPECT_EQ(skeleton->played, std::vector<std::string> { "idle:loop" });
+    skeleton->playAnimation("hit", false); // no entry: plays at once
+    EXPECT_EQ(skeleton->played.size(), 2u);
+
+    skeleton->playAnimation("idle", true);
+    skeleton->emit(ISkeleton::Event::Start, "idle");
+    for (float at : { 0.2f, 0.6f, 0.9f }) {
+        skeleton->time = at;
+        skeleton->update(0.f);
+    }
+    EXPECT_EQ(sound->triggered, 1);
+    skeleton->emit(ISkeleton::Event::Loop, "idle");
+    skeleton->time = 0.7f;
+    skeleton->update(0.f);
+    EXPECT_EQ(sound->triggered, 2);
+    skeleton->emit(ISkeleton::Event::End, "idle");
+    EXPECT_EQ(sound->ended, 1);
 }
 
 TEST_F(SkeletonNode, FailedLoadLeavesTheNodeEmpty)

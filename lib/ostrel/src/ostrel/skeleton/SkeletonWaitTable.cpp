@@ -19,25 +19,25 @@ SkeletonWaitTable::Entry* SkeletonWaitTable::find(const std::string& animation, 
 Petition SkeletonWaitTable::whenReady(Entry& entry, std::function<void()> callback)
 {
     // Waits for the resources one after the other; each checks again when it is ready.
+    // A resource that is waited for holds the step; nothing else does, so no cycle.
     auto resources = entry.resources;
-    auto step = std::make_shared<std::function<void(size_t)>>();
     auto last = std::make_shared<Petition>(Petition::none());
-    *step = [resources, callback, step, last](size_t from) {
+    auto step = std::make_shared<std::function<void(size_t)>>();
+    std::weak_ptr<std::function<void(size_t)>> weak = step;
+    *step = [resources, callback, weak, last](size_t from) {
         for (size_t i = from; i < resources.size(); ++i) {
             if (!resources[i]->isReady()) {
-                std::weak_ptr<std::function<void(size_t)>> weak = step;
-                *last = resources[i]->whenReady([weak, i] {
-                    if (auto next = weak.lock())
-                        (*next)(i + 1);
+                auto self = weak.lock();
+                *last = resources[i]->whenReady([self, i] {
+                    if (self)
+                        (*self)(i + 1);
                 });
                 return;
             }
         }
         callback();
-        *step = nullptr; // breaks the self reference
     };
-    auto keep = step;
-    (*keep)(0);
+    (*step)(0);
     return *last;
 }
 

@@ -72,9 +72,10 @@ protected:
         if (scene)
             scene->removeAllChildren();
         drainPool();
-        loader.reset();
+        // The dispatchers stop first: no job may run on a loader that is gone.
         worker->shutdown();
         mainDispatcher->shutdown();
+        loader.reset();
         kiln::FileUtils::getInstance()->setSearchPaths(searchPaths);
         GlDirectorFixture::TearDown();
     }

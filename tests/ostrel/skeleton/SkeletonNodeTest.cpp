@@ -197,9 +197,10 @@ protected:
     {
         if (scene)
             scene->removeAllChildren();
-        loader.reset();
+        // The dispatchers stop first: no job may run on a loader that is gone.
         worker->shutdown();
         mainDispatcher->shutdown();
+        loader.reset();
         GlDirectorFixture::TearDown();
     }
 

@@ -32,7 +32,8 @@ public:
 // resource naming, the asynchronous load (package fetch, data loaded on the worker
 // dispatcher, runtime made on the main thread), placeholders and a purge every 10 s of
 // data only the caches still hold. Main thread, except loadData, which runs on workers.
-// The loader must outlive the skeletons it made; destroying it cancels its requests.
+// The loader must outlive the skeletons it made and the jobs it queued (shut the worker
+// dispatcher down first); destroying it cancels its requests.
 class ISkeletonLoader {
 public:
     static constexpr const char* kCleanScheduleKey = "skeleton_loader_clean_schedule";

@@ -30,6 +30,10 @@ using brimvale::test::skeleton::writePlistAtlas;
 using brimvale::test::skeleton::writeXmlAtlas;
 using kiln::extension::skeleton::hashName;
 
+// Every case runs on a director: the texture cases need one and gtest keeps one fixture
+// per suite.
+class FlashAtlas : public kiln::test::GlDirectorFixture { };
+
 bool parseXml(FlashXMLAtlasParser& parser, const std::string& text)
 {
     kiln::extension::skeleton::KLFileStream stream;
@@ -37,7 +41,7 @@ bool parseXml(FlashXMLAtlasParser& parser, const std::string& text)
     return parser.parse(stream);
 }
 
-TEST(FlashAtlas, XmlAtlasNamesFollowTheImagePath)
+TEST_F(FlashAtlas, XmlAtlasNamesFollowTheImagePath)
 {
     const struct {
         std::string imagePath;
@@ -60,7 +64,7 @@ TEST(FlashAtlas, XmlAtlasNamesFollowTheImagePath)
     }
 }
 
-TEST(FlashAtlas, XmlGeometryIsInPointsAndIdenticalFramesAreShared)
+TEST_F(FlashAtlas, XmlGeometryIsInPointsAndIdenticalFramesAreShared)
 {
     AtlasImage wing { "wing", 0, 0, 100, 60 };
     AtlasImage wingCopy = wing;
@@ -91,7 +95,7 @@ TEST(FlashAtlas, XmlGeometryIsInPointsAndIdenticalFramesAreShared)
     EXPECT_FALSE(atlas->hasFrame(hashName("nothing")));
 }
 
-TEST(FlashAtlas, XmlDamageIsContained)
+TEST_F(FlashAtlas, XmlDamageIsContained)
 {
     FlashXMLAtlasParser parser(1.f);
     ASSERT_TRUE(parseXml(parser, writeXmlAtlas("dragon.png", { { "a", 0, 0, 4, 4 } })));
@@ -113,7 +117,7 @@ TEST(FlashAtlas, XmlDamageIsContained)
     EXPECT_TRUE(parser.getAtlases().empty());
 }
 
-TEST(FlashAtlas, PlistKeysScalesAndTexturePath)
+TEST_F(FlashAtlas, PlistKeysScalesAndTexturePath)
 {
     brimvale::test::TempDir dir;
     brimvale::test::writeFile(dir.path() / "dragon.plist",
@@ -140,9 +144,7 @@ TEST(FlashAtlas, PlistKeysScalesAndTexturePath)
     EXPECT_FALSE(readFlashPlistAtlas(dir.file("none.plist")).ok);
 }
 
-class FlashAtlasTexture : public kiln::test::GlDirectorFixture { };
-
-TEST_F(FlashAtlasTexture, FramesBuildQuadsOverTheLoadedPage)
+TEST_F(FlashAtlas, FramesBuildQuadsOverTheLoadedPage)
 {
     brimvale::test::TempDir dir;
     std::vector<uint8_t> pixels(64 * 32 * 4, 255);
@@ -187,7 +189,7 @@ TEST_F(FlashAtlasTexture, FramesBuildQuadsOverTheLoadedPage)
     EXPECT_EQ(kiln::Director::getInstance()->getTextureCache()->getTextureForKey(path), nullptr);
 }
 
-TEST_F(FlashAtlasTexture, PlistFramesResolveThroughTheSpriteFrameCache)
+TEST_F(FlashAtlas, PlistFramesResolveThroughTheSpriteFrameCache)
 {
     brimvale::test::TempDir dir;
     std::vector<uint8_t> pixels(32 * 32 * 4, 255);
@@ -206,7 +208,7 @@ TEST_F(FlashAtlasTexture, PlistFramesResolveThroughTheSpriteFrameCache)
     frames->removeSpriteFramesFromDictionary(result.dictionary);
 }
 
-TEST(FlashAtlas, FuzzRegressionsReplay)
+TEST_F(FlashAtlas, FuzzRegressionsReplay)
 {
     brimvale::test::replayFuzzInputs("fuzz_flash_atlas", LLVMFuzzerTestOneInput);
 }

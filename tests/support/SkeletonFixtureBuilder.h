@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace brimvale::test::skeleton {
+
+// Little-endian byte writer for the skeleton file fixtures.
+class ByteWriter {
+public:
+    void u8(uint8_t v) { bytes.push_back(static_cast<char>(v)); }
+    void u16(uint16_t v);
+    void i16(int16_t v) { u16(static_cast<uint16_t>(v)); }
+    void u32(uint32_t v);
+    void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
+    void f32(float v);
+    // Part-track text: int16 length, then one 16-bit unit per byte.
+    void text16(const std::string& text);
+    // Pack text: the bytes and a NUL.
+    void cstr(const std::string& text);
+    void patchU32(size_t at, uint32_t v);
+    size_t size() const { return bytes.size(); }
+
+    std::string bytes;
+};
+
+struct PartTrackFrame {
+    int32_t duration = 1;
+    float visibility = 1.f;
+    float x = 0.f;
+    float y = 0.f;
+};
+
+struct PartTrackPart {
+    std::string name;
+    int32_t id = 0;
+    std::vector<PartTrackFrame> frames;
+    // Written as the part's own frame count; -1 writes the sum of the durations.
+    int32_t frameCount = -1;
+};
+
+struct PartTrackAnimation {
+    int version = 2; // 0, 1 or 2
+    std::string name;
+    std::string prefix;
+    int32_t frameCount = 0;
+    std::vector<std::pair<int32_t, std::string>> labels;
+    std::vector<std::pair<int32_t, std::string>> declarations;
+    // Bytes written before the part list that the offset jumps over (version > 0).
+    std::string extraSection;
+    std::vector<PartTrackPart> parts;
+};
+
+// A part-track file holding the animations in order, every part with its own frame count.
+std::string writePartTrackFile(const std::vector<PartTrackAnimation>& animations);
+
+// One image of an atlas page, in pixels. Frame values are written only when `trimmed`.
+struct AtlasImage {
+    std::string name;
+    float x = 0.f;
+    float y = 0.f;
+    float width = 0.f;
+    float height = 0.f;
+    bool trimmed = false;
+    float frameX = 0.f;
+    float frameY = 0.f;
+    float frameWidth = 0.f;
+    float frameHeight = 0.f;
+};
+
+// An XML atlas (TextureAtlas with SubTexture children). An empty `name` leaves the
+// attribute out; a `scale` of 0 leaves it out.
+std::string writeXmlAtlas(const std::string& imagePath, const std::vector<AtlasImage>& images,
+    const std::string& name = "", float scale = 0.f);
+// A sprite-sheet property list (format 2) whose frame keys are the image names as given.
+// A `metadataScale` of 0 leaves "scale" out; an empty `scales` leaves the section out.
+std::string writePlistAtlas(const std::string& textureFileName, const std::vector<AtlasImage>& images,
+    float metadataScale = 0.f, const std::map<std::string, float>& scales = {});
+
+// A Flash animation pack. Element values are written as given (positions in the file's
+// doubled units).
+struct PackElement {
+    uint32_t id = 0;
+    uint16_t tag = 0;
+    float pivotX = 0.f;
+    float pivotY = 0.f;
+    float x = 0.f;
+    float y = 0.f;
+    float scaleX = 1.f;
+    float scaleY = 1.f;
+    float skewY = 0.f;
+    float skewX = 0.f;
+    uint32_t loopCode = 0;
+    uint32_t firstFrame = 0;
+    uint32_t symbolCode = 0;
+};
+
+struct PackKeyframe {
+    uint32_t startFrame = 0;
+    uint32_t duration = 1;
+    uint32_t tweenType = 0;
+    uint32_t curveIndex = 0xffffffff;
+    std::string label;
+    std::vector<PackElement> elements;
+};
+
+struct PackLayer {
+    uint32_t frameCount = 0;
+    std::vector<PackKeyframe> keyframes;
+};
+
+struct PackAnimation {
+    uint32_t id = 0;
+    std::vector<PackLayer> layers;
+    // Written as the record's id instead of `id` when set (a damaged record).
+    uint32_t recordId = 0;
+};
+
+struct Pack {
+    uint32_t magic = 0xFECABEBE;
+    std::vector<PackAnimation> animations;
+    std::vector<uint32_t> roots;
+    std::vector<uint32_t> containers;
+    std::vector<std::vector<std::pair<float, float>>> curves;
+};
+
+std::string writePack(const Pack& pack);
+
+} // namespace brimvale::test::skeleton

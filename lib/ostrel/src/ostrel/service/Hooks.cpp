@@ -4,5 +4,12 @@ namespace ostrel::hooks {
 
 Hook<std::string> userId("userId");
 Hook<std::string> sessionId("sessionId");
+Hook<std::string> baseUrl("baseUrl");
+Hook<int64_t> now("now");
+Hook<int32_t> playerLevel("playerLevel");
+Hook<std::vector<std::shared_ptr<IPurchaseProduct>>> purchaseProducts("purchaseProducts");
+CallHook<int32_t(const std::string&, const std::string&)> canLoadVideo("canLoadVideo");
+CallHook<void()> alertAction("alertAction");
+CallHook<void(UserAgreement::IsSkippable, int32_t)> userAgreement("userAgreement");
 
 } // namespace ostrel::hooks

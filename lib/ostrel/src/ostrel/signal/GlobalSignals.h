@@ -10,8 +10,11 @@ namespace ostrel {
 // Emitted first when the game resets itself in place (before managers, dispatchers and
 // the command queue are reset).
 inline PrioritizedSignal<> gameResetSignal;
-// Emitted once the game has started (after loading).
+// Emitted once the game has started (after loading): the map screen was shown for the
+// first time.
 inline PrioritizedSignal<> gameStartedSignal;
+// Emitted by the game's HUD on its input events (reminders wait for it).
+inline PrioritizedSignal<> hudInputSignal;
 
 // The application's lifecycle, relayed by the framework's application object from the
 // engine's callbacks: launch finished, entered the background, returning to the

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ostrel {
+
+// A marketing-attribution network's tracker, as the attribution manager drives it.
+class IMarketingTracker {
+public:
+    virtual ~IMarketingTracker() = default;
+    virtual void setTrackingEnabled(bool enabled) = 0;
+    virtual void setUserId(const std::string& userId) = 0;
+    // Seconds the network waits for an attribution (only values above 0 are handed on).
+    virtual void setAttributionTimeout(int64_t seconds) = 0;
+    virtual void setFirstInstall(bool firstInstall) = 0;
+};
+
+} // namespace ostrel

@@ -369,3 +369,20 @@ TEST_F(LoginRequest, DeliveryThroughTheMainDispatcherAndSupersededLogin)
 }
 
 } // namespace
+
+namespace {
+
+// Login and linking secrets never reach a request dump.
+TEST(LoginRequestSecrets, DumpsRedactTokens)
+{
+    ostrel::HttpRequest request("https://localhost/user/1//login", ostrel::HttpRequest::POST);
+    const char* secrets[]
+        = { "security_token", "privileged_session_token", "fb_access_token", "confirm_link_token" };
+    for (const char* name : secrets)
+        request.addParam(name, std::string("value-of-") + name);
+    const std::string dump = request.dump();
+    for (const char* name : secrets)
+        EXPECT_EQ(dump.find(std::string("value-of-") + name), std::string::npos) << name;
+}
+
+} // namespace

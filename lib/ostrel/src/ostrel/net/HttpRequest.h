@@ -62,6 +62,9 @@ public:
     bool usesBodyParams() const;
     void addParam(const std::string& name, const std::string& value, bool replace = false);
     const std::string& getParam(const std::string& name) const;
+    // The same lookup under the name the login and linking services use: the value of
+    // the last parameter of that name, or the empty text.
+    const std::string& getQueryParam(const std::string& name) const { return getParam(name); }
     bool hasParam(const std::string& name) const;
     const Pairs& getQueryParams() const { return queryParams; }
     const Pairs& getBodyParams() const { return bodyParams; }

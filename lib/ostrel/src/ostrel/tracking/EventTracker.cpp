@@ -72,6 +72,7 @@ void EventTracker::flushPending(bool authorized, std::function<void()> onDone)
         return;
     }
     auto events = std::make_unique<AttrList>();
+    std::vector<std::shared_ptr<TrackedEvent>> taken;
     {
         std::lock_guard lock(mutex);
         inFlight.clear();
@@ -81,6 +82,7 @@ void EventTracker::flushPending(bool authorized, std::function<void()> onDone)
             if (authorized == mayTravelBeforeLogin)
                 continue;
             inFlight.push_back(event);
+            taken.push_back(event);
             if (authorized && event->number == -1)
                 event->number = nextNumber++;
             event->petition.markRunning();
@@ -106,10 +108,21 @@ void EventTracker::flushPending(bool authorized, std::function<void()> onDone)
     addClientInfo(*common);
     batch.set("common", common);
     batch.set("events", events.release());
-    postBatch(batch, authorized, std::move(onDone));
+    post(batch, authorized, std::move(taken), std::move(onDone));
 }
 
 void EventTracker::postBatch(const AttrDictionary& batch, bool authorized, std::function<void()> onDone)
+{
+    std::vector<std::shared_ptr<TrackedEvent>> sent;
+    {
+        std::lock_guard lock(mutex);
+        sent = inFlight;
+    }
+    post(batch, authorized, std::move(sent), std::move(onDone));
+}
+
+void EventTracker::post(const AttrDictionary& batch, bool authorized,
+    std::vector<std::shared_ptr<TrackedEvent>> sent, std::function<void()> onDone)
 {
     std::string json;
     JsonAttrSerializer serializer;
@@ -129,11 +142,9 @@ void EventTracker::postBatch(const AttrDictionary& batch, bool authorized, std::
         requestPreparation(request);
     request.setBody(Data(json));
 
-    std::vector<std::shared_ptr<TrackedEvent>> sent;
     Petition own;
     {
         std::lock_guard lock(mutex);
-        sent = inFlight;
         batchPetition = own;
     }
     own.markRunning();

@@ -111,6 +111,10 @@ protected:
     void onShutdown() override;
 
 private:
+    // Posts a batch whose answer concerns `sent`.
+    void post(const AttrDictionary& batch, bool authorized, std::vector<std::shared_ptr<TrackedEvent>> sent,
+        std::function<void()> onDone);
+
     std::shared_ptr<Scheduler> scheduler;
     std::shared_ptr<IDeviceInfo> deviceInfo;
     std::shared_ptr<simplebackend::CommandQueue> commandQueue;

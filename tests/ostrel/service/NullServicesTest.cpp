@@ -5,6 +5,8 @@
 #include "ostrel/signal/GlobalSignals.h"
 #include "ostrel/support/EmptyCustomerSupport.h"
 #include "ostrel/tracking/FrameSkipManager.h"
+#include "ostrel/tracking/IMarketingTracker.h"
+#include "ostrel/tracking/MarketingAttributionManager.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,33 @@ TEST(ServiceHooks, FrameSkipStartsOnceAndStopsOnGameRestart)
     scheduler->update(0.016f);
     EXPECT_EQ(measured, 2);
     scheduler->shutdown();
+}
+
+TEST(ServiceHooks, MarketingIdsSkipEmptyIdsAndLaterKeysWin)
+{
+    struct Tracker : ostrel::IMarketingTracker {
+        Tracker(std::string key_, std::string id_)
+            : key(std::move(key_))
+            , id(std::move(id_))
+        {
+        }
+        void setTrackingEnabled(bool) override { }
+        void setUserId(const std::string&) override { }
+        void setAttributionTimeout(int64_t) override { }
+        void setFirstInstall(bool) override { }
+        std::string getMarketingKey() const override { return key; }
+        std::string getMarketingId() const override { return id; }
+        std::string key;
+        std::string id;
+    };
+    ostrel::MarketingAttributionManager manager;
+    manager.addTracker(std::make_shared<Tracker>("adjust", "first"));
+    manager.addTracker(nullptr);
+    manager.addTracker(std::make_shared<Tracker>("af", ""));
+    manager.addTracker(std::make_shared<Tracker>("adjust", "second"));
+    manager.addTracker(std::make_shared<Tracker>("branch", "b-1"));
+    const std::map<std::string, std::string> expected { { "adjust", "second" }, { "branch", "b-1" } };
+    EXPECT_EQ(manager.getMarketingIds(), expected);
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 // The null platform services and the frame-skip hook.
+#include "kiln/base/UserDefault.h"
+#include "ostrel/ads/VideoAdSignals.h"
 #include "ostrel/dispatch/Scheduler.h"
 #include "ostrel/gamecenter/IGameCenter.h"
 #include "ostrel/notification/EmptyNotificationCenter.h"
+#include "ostrel/platform/AppQuitReasonDetector.h"
 #include "ostrel/signal/GlobalSignals.h"
 #include "ostrel/support/EmptyCustomerSupport.h"
 #include "ostrel/tracking/FrameSkipManager.h"
 #include "ostrel/tracking/IMarketingTracker.h"
 #include "ostrel/tracking/MarketingAttributionManager.h"
+#include "ostrel/util/KilnUserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +97,29 @@ TEST(ServiceHooks, MarketingIdsSkipEmptyIdsAndLaterKeysWin)
     manager.addTracker(std::make_shared<Tracker>("branch", "b-1"));
     const std::map<std::string, std::string> expected { { "adjust", "second" }, { "branch", "b-1" } };
     EXPECT_EQ(manager.getMarketingIds(), expected);
+}
+
+// The marker is read back from the engine's user-defaults file, so each change must
+// have been flushed.
+TEST(ServiceHooks, VideoAdMarkerIsFlushedAtEveryChange)
+{
+    auto readBack = [] {
+        kiln::UserDefault::purgeProcessState();
+        return ostrel::KilnUserDefaults().getBool(ostrel::AppQuitReasonDetector::kPlayingVideoAdKey, false);
+    };
+    {
+        ostrel::AppQuitReasonDetector detector;
+        detector.setup(std::make_shared<ostrel::KilnUserDefaults>());
+        ostrel::videoAdWillShowSignal.emit();
+        EXPECT_TRUE(readBack());
+    }
+    // The next start sees that the run ended during an advertisement.
+    ostrel::AppQuitReasonDetector next;
+    next.setup(std::make_shared<ostrel::KilnUserDefaults>());
+    EXPECT_TRUE(next.previousRunEndedInVideoAd());
+    ostrel::videoAdDidEndSignal.emit();
+    EXPECT_FALSE(readBack());
+    ostrel::KilnUserDefaults().setBool(ostrel::AppQuitReasonDetector::kPlayingVideoAdKey, false);
 }
 
 } // namespace

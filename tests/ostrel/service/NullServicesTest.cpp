@@ -6,6 +6,7 @@
 #include "ostrel/notification/EmptyNotificationCenter.h"
 #include "ostrel/platform/AppQuitReasonDetector.h"
 #include "ostrel/signal/GlobalSignals.h"
+#include "ostrel/social/PlatformFacebook.h"
 #include "ostrel/support/EmptyCustomerSupport.h"
 #include "ostrel/tracking/FrameSkipManager.h"
 #include "ostrel/tracking/IMarketingTracker.h"
@@ -120,6 +121,28 @@ TEST(ServiceHooks, VideoAdMarkerIsFlushedAtEveryChange)
     ostrel::videoAdDidEndSignal.emit();
     EXPECT_FALSE(readBack());
     ostrel::KilnUserDefaults().setBool(ostrel::AppQuitReasonDetector::kPlayingVideoAdKey, false);
+}
+
+TEST(NullServices, SocialNetworkRequestsAnswerNotConnected)
+{
+    ostrel::PlatformFacebook facebook;
+    using Request = ostrel::Petition (ostrel::PlatformFacebook::*)(
+        ostrel::Petition, const std::string&, const ostrel::PlatformFacebook::Callback&);
+    for (Request request :
+        { &ostrel::PlatformFacebook::requestGraph, &ostrel::PlatformFacebook::requestDialog }) {
+        ostrel::Petition petition;
+        int calls = 0;
+        const ostrel::Petition returned = (facebook.*request)(
+            petition, "me/friends", [&](ostrel::Petition& answered, const ostrel::AttrDictionary&) {
+                ++calls;
+                EXPECT_TRUE(answered.sameAs(petition));
+            });
+        EXPECT_TRUE(returned.sameAs(petition));
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(returned.getError().getMessage(), "Facebook is not connected");
+        EXPECT_EQ(returned.getError().getCode(), 100);
+        EXPECT_EQ(returned.getError().getDomain(), "Facebook");
+    }
 }
 
 } // namespace

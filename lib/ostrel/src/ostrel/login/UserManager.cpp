@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace ostrel {
@@ -88,32 +90,26 @@ int64_t UserManager::addUsers(const CorvaneLoginUsers& added)
 
 CorvaneLoginUsers UserManager::usersForMappings(const std::vector<CorvaneLoginUserMapping>& mappings)
 {
+    // Index the stored users by (provider, id) once, keeping the first user that carries
+    // each mapping, so the lookup costs the list plus the mappings instead of their product.
+    auto keyOf = [](const CorvaneLoginUserMapping& mapping) { return mapping.provider + '\n' + mapping.id; };
     CorvaneLoginUsers result;
     CorvaneLoginUsers created;
     result.reserve(mappings.size());
     {
         std::lock_guard lock(usersMutex);
+        std::unordered_map<std::string, std::shared_ptr<CorvaneLoginUser>> byMapping;
+        for (const auto& stored : users) {
+            for (const auto& mapping : stored->getMappings())
+                byMapping.emplace(keyOf(mapping), stored);
+        }
         for (const auto& mapping : mappings) {
-            std::shared_ptr<CorvaneLoginUser> found;
-            for (const auto& stored : users) {
-                if (stored->hasMapping(mapping)) {
-                    found = stored;
-                    break;
-                }
-            }
-            if (!found) {
-                for (const auto& fresh : created) {
-                    if (fresh->hasMapping(mapping)) {
-                        found = fresh;
-                        break;
-                    }
-                }
-            }
+            auto& found = byMapping[keyOf(mapping)];
             if (!found) {
                 found = std::make_shared<CorvaneLoginUser>(0, std::vector { mapping });
                 created.push_back(found);
             }
-            result.push_back(std::move(found));
+            result.push_back(found);
         }
     }
     if (!created.empty())

@@ -1,26 +1,128 @@
 #pragma once
 
+#include "ostrel/dispatch/Petition.h"
 #include "ostrel/login/BanInfo.h"
 #include "ostrel/service/Service.h"
 #include "ostrel/signal/SignalConnection.h"
+#include "ostrel/util/AttrDictionary.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace ostrel {
 
-class AttrDictionary;
+class HttpRequest;
+class HttpResponse;
+class IDeviceInfo;
+class IDispatcher;
+class IHttpClient;
+class UserManager;
 
-// The backend login service. This part holds what a login answer says about the
-// player beyond the session: the ban record that the ban step checks and the
-// legal-agreement reminder. Main thread only.
+// The backend login service. It shapes every login-service request (url, common
+// parameters, time-out), sends the login with its retry counters and delivers the
+// result; and it holds what a login answer says about the player beyond the session:
+// the ban record that the ban step checks and the legal-agreement reminder.
+//
+// The request side may be used from any thread (the login is sent again from the HTTP
+// thread when a transport failure is retried); its state is guarded by a mutex. The
+// ban record and the reminder are main-thread only.
 class LoginService : public BaseService<LoginService>,
                      public std::enable_shared_from_this<LoginService>,
                      public Service {
 public:
-    LoginService() = default;
+    // The login's result, handed to the caller with the petition and the answer data:
+    // 0 success, 13 security token refused, 18 connection failed; other codes come from
+    // the answer handling.
+    using Callback = std::function<void(Petition&, int32_t result, const AttrDictionary& data)>;
+    enum class FailureKind { Token, Transport };
+    // The names of the login-service requests and parameters, by index: 0 the path
+    // prefix, 1 "login", 2 "link", 3 "link/confirm", 4 "link/mapping", then parameters.
+    enum RequestName : size_t {
+        PathPrefix = 0,
+        Login,
+        Link,
+        LinkConfirm,
+        LinkMapping,
+        Recovery,
+        Platform,
+        PlatformStore,
+        SecurityToken,
+        ClientVersion,
+        UnusedClientVersion,
+        ClientLanguage,
+        Os,
+        DeviceModel,
+        DeviceAid,
+        DeviceAidEnabled,
+        DeviceVendorId,
+        OsLanguage,
+        DeviceRooted,
+        NetworkConnection,
+        AdTrackingStatus,
+        RequestNameCount
+    };
+    using RequestNames = std::array<const char*, RequestNameCount>;
+    using MarketingIds = std::vector<std::pair<std::string, std::string>>;
+    static constexpr int32_t kInitialTokenRetries = 5;
+    static constexpr int32_t kInitialConnectionRetries = 3;
+    static constexpr int32_t kResultTokenInvalid = 13;
+    static constexpr int32_t kResultConnection = 18;
+
+    LoginService();
     ~LoginService() override;
+
+    // Wiring, before the first request. The device information service and the
+    // dispatcher are optional; without a base url the services hook "baseUrl" is asked.
+    void setUserManager(std::shared_ptr<UserManager> value);
+    const std::shared_ptr<UserManager>& getUserManager() const { return userManager; }
+    void setDeviceInfo(std::shared_ptr<IDeviceInfo> value) { deviceInfo = std::move(value); }
+    void setHttpClient(std::shared_ptr<IHttpClient> value) { httpClient = std::move(value); }
+    const std::shared_ptr<IHttpClient>& getHttpClient() const { return httpClient; }
+    void setMainDispatcher(std::shared_ptr<IDispatcher> value) { mainDispatcher = std::move(value); }
+    const std::shared_ptr<IDispatcher>& getMainDispatcher() const { return mainDispatcher; }
+    void setBaseUrl(std::string value) { baseUrl = std::move(value); }
+    void setMarketingIdsProvider(std::function<MarketingIds()> provider)
+    {
+        marketingIds = std::move(provider);
+    }
+    // Called on the login request last, after its own parameters (may change anything).
+    void setRequestHook(std::function<void(HttpRequest&)> hook) { requestHook = std::move(hook); }
+    void setRequestNames(const RequestNames& names) { requestNames = names; }
+    const char* requestName(RequestName index) const { return requestNames[index]; }
+
+    // Base url + "/" + the path prefix + `path`, with "{userId}" and "{deviceId}" filled.
+    std::string buildUrl(const std::string& path) const;
+    // The parameters every login-service request carries, in their fixed order.
+    void setupRequest(HttpRequest& request) const;
+    // Seconds the next request may take: 60, then 10 more for every connection retry used.
+    float currentTimeout() const;
+
+    // Sends the login (cancelling one in flight) or, with a retry budget spent, fails
+    // `petition` at once. The callback gets exactly one result per call that was not
+    // superseded by a later login. Returns `petition`.
+    Petition login(Petition petition, Callback callback);
+    // Fails the login for the given reason: lowers the matching counter.
+    void onLoginFailed(FailureKind kind, int32_t code);
+    // Delivers the result: on success the counters and the link change are reset; the
+    // callback runs through the main-thread dispatcher when there is one.
+    void finish(Petition& petition, const Callback& callback, int32_t result, const AttrDictionary& data);
+    // The next login asks the backend to move this device to another account.
+    void setLinkChange(bool change, uint16_t code);
+    bool getLinkChange() const;
+    uint16_t getLinkChangeCode() const;
+
+    int32_t getTokenRetriesLeft() const;
+    int32_t getConnectionRetriesLeft() const;
+    int32_t getLastErrorCode() const;
+    // Transport failures: no HTTP status, 408, 475, 476, and 600 and above.
+    static bool isTransportFailure(int32_t status);
 
     // Takes the ban record and the legal-agreement request of a login answer. Missing
     // objects or keys of the wrong kind read as defaults: not banned, no reminder.
@@ -42,6 +144,27 @@ protected:
     void onShutdown() override;
 
 private:
+    void onLoginAnswer(
+        const HttpResponse& response, uint64_t answerAttempt, Petition petition, const Callback& callback);
+
+    RequestNames requestNames;
+    std::shared_ptr<UserManager> userManager;
+    std::shared_ptr<IDeviceInfo> deviceInfo;
+    std::shared_ptr<IHttpClient> httpClient;
+    std::shared_ptr<IDispatcher> mainDispatcher;
+    std::string baseUrl;
+    std::function<MarketingIds()> marketingIds;
+    std::function<void(HttpRequest&)> requestHook;
+
+    mutable std::mutex requestMutex;
+    Petition inFlight = Petition::none(); // guarded by requestMutex
+    uint64_t attempt = 0; // guarded by requestMutex; answers of older attempts are dropped
+    bool linkChange = false; // guarded by requestMutex
+    uint16_t linkChangeCode = 0; // guarded by requestMutex
+    int32_t tokenRetriesLeft = kInitialTokenRetries; // guarded by requestMutex
+    int32_t connectionRetriesLeft = kInitialConnectionRetries; // guarded by requestMutex
+    int32_t lastErrorCode = -1; // guarded by requestMutex
+
     void applyLegalAgreement(const AttrDictionary& answer);
     void remindLegalAgreement() const;
 

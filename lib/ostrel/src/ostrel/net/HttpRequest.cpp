@@ -282,7 +282,8 @@ std::string HttpRequest::encodeParams(const Pairs& pairs)
 bool HttpRequest::isSecretName(const std::string& name)
 {
     static const char* const kSecrets[] = { "user_key", "sessionId", "session_id", "data", "Cookie",
-        "x-cv-sign", "Authorization", "password", "token", "access_token" };
+        "x-cv-sign", "Authorization", "password", "token", "access_token",
+        "security_token", "privileged_session_token", "fb_access_token", "confirm_link_token" };
     return std::any_of(std::begin(kSecrets), std::end(kSecrets),
         [&](const char* secret) { return equalsIgnoringCase(name, secret); });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace ostrel {
 
 class AttrList;
@@ -10,6 +12,12 @@ class ICustomerSupport {
 public:
     virtual ~ICustomerSupport() = default;
     virtual void contact(const AttrList& details) = 0;
+    // The text of the player's unread support messages; by default none.
+    virtual const std::string& getUnreadMessagesText() const
+    {
+        static const std::string none;
+        return none;
+    }
 };
 
 } // namespace ostrel

@@ -14,6 +14,10 @@ public:
     // Seconds the network waits for an attribution (only values above 0 are handed on).
     virtual void setAttributionTimeout(int64_t seconds) = 0;
     virtual void setFirstInstall(bool firstInstall) = 0;
+    // The key and the value of the network's identifier of this install, sent with the
+    // login as "marketing_ids[<key>]"; an empty identifier is not sent.
+    virtual std::string getMarketingKey() const { return {}; }
+    virtual std::string getMarketingId() const { return {}; }
 };
 
 } // namespace ostrel

@@ -72,4 +72,17 @@ void MarketingAttributionManager::onShutdown()
     gameStartedConnection.disconnect();
 }
 
+std::map<std::string, std::string> MarketingAttributionManager::getMarketingIds() const
+{
+    std::map<std::string, std::string> ids;
+    for (const auto& tracker : trackers) {
+        if (!tracker)
+            continue;
+        std::string id = tracker->getMarketingId();
+        if (!id.empty())
+            ids[tracker->getMarketingKey()] = std::move(id);
+    }
+    return ids;
+}
+
 } // namespace ostrel

@@ -4,6 +4,7 @@
 #include "ostrel/signal/SignalConnection.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,10 @@ public:
     // With a logged-in user: the consent rule, the first-install flag and the
     // registration, for each tracker in order.
     void applyToTrackers();
+
+    // key -> identifier of each present tracker with a non-empty identifier; a later
+    // tracker with the same key replaces an earlier one.
+    std::map<std::string, std::string> getMarketingIds() const;
 
     bool wasPreviouslyInstalled() const { return previouslyInstalled; }
     const std::vector<std::shared_ptr<IMarketingTracker>>& getRegisteredTrackers() const

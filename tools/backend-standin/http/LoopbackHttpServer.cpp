@@ -152,7 +152,14 @@ void LoopbackHttpServer::clearRequests()
 void LoopbackHttpServer::record(RecordedRequest request)
 {
     std::lock_guard lock(mutex);
-    log.push_back(std::move(request));
+    if (recording)
+        log.push_back(std::move(request));
+}
+
+void LoopbackHttpServer::setRecording(bool value)
+{
+    std::lock_guard lock(mutex);
+    recording = value;
 }
 
 bool LoopbackHttpServer::sleepUnlessStopped(std::chrono::milliseconds duration)

@@ -187,6 +187,8 @@ PacketBackend::Answer PacketBackend::handle(
 
     bool hasBodySignature = false;
     const std::string bodySignature = headerValue(headers, "x-cv-sign", &hasBodySignature);
+    if (!hasBodySignature && requireBodySignature)
+        return reject(400, "no x-cv-sign over the request body");
     if (hasBodySignature && !sameText(bodySignature, hmacHex(bootstrapKey, body)))
         return reject(400, "bad x-cv-sign over the request body");
 
@@ -246,7 +248,10 @@ PacketBackend::Answer PacketBackend::handle(
             ++entry.answered;
             if (i > 0)
                 items += ",";
-            items += "{\"cmd\":" + quoted(entry.cmd) + ",\"number\":" + std::to_string(number) + "}";
+            items += "{\"cmd\":" + quoted(entry.cmd) + ",\"number\":" + std::to_string(number);
+            if (!commandResult.empty())
+                items += ",\"result\":" + commandResult;
+            items += "}";
         }
     }
     items += "]";
@@ -323,6 +328,18 @@ void PacketBackend::pushCommand(const std::string& cid, const std::string& cmd, 
     std::lock_guard lock(mutex);
     pushes.emplace_back(
         cid, "{\"cid\":" + quoted(cid) + ",\"cmd\":" + quoted(cmd) + ",\"ts\":0,\"args\":" + argsJson + "}");
+}
+
+void PacketBackend::setRequireBodySignature(bool value)
+{
+    std::lock_guard lock(mutex);
+    requireBodySignature = value;
+}
+
+void PacketBackend::setCommandResult(std::string json)
+{
+    std::lock_guard lock(mutex);
+    commandResult = std::move(json);
 }
 
 void PacketBackend::setState(std::string json)

@@ -89,6 +89,11 @@ public:
     void pushCommand(const std::string& cid, const std::string& cmd, const std::string& argsJson = "[]");
     // A "state" dictionary (JSON text) for the next good answer; empty for none.
     void setState(std::string json);
+    // Makes "x-cv-sign" over the request body required (by default it is checked only
+    // when present).
+    void setRequireBodySignature(bool value);
+    // JSON text written as "result" into every answered command (by default none).
+    void setCommandResult(std::string json);
 
     // Reading (any thread).
     std::vector<LedgerEntry> ledger() const; // ordered by number
@@ -124,6 +129,8 @@ private:
     std::vector<std::pair<std::string, std::string>> pushes; // cid, command JSON
     std::string state;
     int conflictCount = 0;
+    bool requireBodySignature = false;
+    std::string commandResult;
 };
 
 } // namespace brimvale::standin

@@ -570,6 +570,8 @@ void BackendStandin::serve()
                 auto ledger = std::make_shared<PacketBackend>(key, key);
                 ledger->setRequireBodySignature(true);
                 ledger->setCommandResult("{}");
+                ledger->setRestartOnRenumber(true);
+                ledger->setStrictCommands(true);
                 ledgers[pathId] = std::move(ledger);
 
                 rapidjson::Document document(rapidjson::kObjectType);

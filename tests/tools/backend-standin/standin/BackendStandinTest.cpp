@@ -206,6 +206,43 @@ TEST_P(BackendStandinLogin, Table)
 INSTANTIATE_TEST_SUITE_P(, BackendStandinLogin, ::testing::Values(false, true),
     [](const auto& info) { return info.param ? "Tls" : "Plain"; });
 
+TEST_F(BackendStandinTest, OtherPaths)
+{
+    startStandin(false);
+    struct Row {
+        const char* method;
+        const char* path;
+        int status;
+        const char* body;
+    };
+    const Row rows[] = {
+        { "GET", "/cdn/static/readme.txt", 200, "Sample static file of the Brimvale backend stand-in.\n" },
+        { "GET", "/static/../config.json", 404, R"({"error":"not found"})" },
+        { "GET", "/static/%2e%2e/config.json", 404, R"({"error":"not found"})" },
+        { "GET", "/static//etc/passwd", 404, R"({"error":"not found"})" },
+        { "GET", "/static/.", 404, R"({"error":"not found"})" },
+        { "GET", "/static/", 404, R"({"error":"not found"})" },
+        { "POST", "/api/unauthorized/track", 200, "{}" },
+        { "POST", "/track", 200, "{}" },
+        { "POST", "/mobile/track/login-error", 200, "{}" },
+        { "POST", "/mobile/quality_stats", 200, "{}" },
+        { "POST", "/mobile/crash-trigger", 200, "{}" },
+        { "POST", "/game/track/sync-error", 200, "{}" },
+        { "POST", "/game/log/client", 200, "{}" },
+        { "GET", "/feature-info/17", 200, R"({"featureData":{}})" },
+        { "GET", "/nothing/here", 404, R"({"error":"not found"})" },
+        { "POST", "/user/5/x/logout", 404, R"({"error":"not found"})" },
+    };
+    for (const auto& row : rows) {
+        auto result = std::string(row.method) == "GET"
+            ? client()->Get(row.path)
+            : client()->Post(row.path, "a=1", "application/x-www-form-urlencoded");
+        ASSERT_TRUE(result) << row.path;
+        EXPECT_EQ(result->status, row.status) << row.path;
+        EXPECT_EQ(result->body, row.body) << row.path;
+    }
+}
+
 // The client's own HTTP stack (libcurl, body signing and "data" signing, answer checks)
 // logs in and sends command packets.
 class BackendStandinPackets : public BackendStandinTest {
@@ -255,9 +292,8 @@ TEST_F(BackendStandinPackets, ExactlyOnce)
     auto answer = parse(loggedIn.getBodyText());
     const std::string session = answer["session_id"].GetString();
 
-    const std::string three
-        = R"({"first_number":1,"ts":5,"commands":[{"cmd":"a","args":[1]},{"cmd":"b","args":[]},)"
-          R"({"cmd":"c","args":{"x":2}}]})";
+    const std::string three = R"({"first_number":1,"ts":5,"commands":[{"cmd":"a","number":1,"args":[1]},)"
+                              R"({"cmd":"b","number":2,"args":[]},{"cmd":"c","number":3,"args":{"x":2}}]})";
     const auto first = packet(9001, session, three);
     ASSERT_EQ(first.getStatus(), 200) << first.getErrorText() << first.getBodyText();
     EXPECT_EQ(first.getBodyText(),
@@ -275,17 +311,45 @@ TEST_F(BackendStandinPackets, ExactlyOnce)
     const auto acks = packet(9001, session, R"({"first_number":4,"commands":[],"acks":[]})");
     EXPECT_EQ(acks.getBodyText(), R"({"response":[]})");
     standin.pushCommand(9001, "p1", "server_note", "[]");
-    const auto next = packet(9001, session, R"({"first_number":4,"commands":[{"cmd":"d","args":[]}]})");
+    const auto next
+        = packet(9001, session, R"({"first_number":4,"commands":[{"cmd":"d","number":4,"args":[]}]})");
     ASSERT_EQ(next.getStatus(), 200);
     EXPECT_NE(
         next.getBodyText().find(R"("push":{"commands":[{"cid":"p1","cmd":"server_note")"), std::string::npos)
         << next.getBodyText();
     EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1, 2, 3, 4 }));
 
+    // The client's queue was reset and numbers afresh in the same session: number 1 with
+    // another command is new, and the old entries from 1 on are gone.
+    const std::string restarted = R"({"first_number":1,"commands":[{"cmd":"x","number":1,"args":[]}]})";
+    const auto renumbered = packet(9001, session, restarted);
+    ASSERT_EQ(renumbered.getStatus(), 200);
+    EXPECT_NE(renumbered.getBodyText().find(R"({"cmd":"x","number":1,"result":{}})"), std::string::npos)
+        << renumbered.getBodyText();
+    EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 }));
+    EXPECT_EQ(packet(9001, session, restarted).getBodyText(), renumbered.getBodyText());
+    EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 }));
+
+    // Bad packets from the open session: 400 and nothing applied.
+    const char* badPackets[] = {
+        "[1,2]",
+        "not json",
+        R"({"first_number":"2","commands":[]})",
+        R"({"first_number":2,"commands":{"cmd":"y"}})",
+        R"({"first_number":2,"commands":[{"cmd":"y","number":2},{"number":3}]})",
+        R"({"first_number":2,"commands":[{"cmd":"y","number":2},{"cmd":"z","number":"3"}]})",
+        R"({"first_number":2,"commands":[{"cmd":"y","number":2},{"cmd":"z","number":5}]})",
+    };
+    for (const char* data : badPackets) {
+        EXPECT_EQ(packet(9001, session, data).getStatus(), 400) << data;
+        EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 })) << data;
+    }
+
     // A session that is not the open one is refused, and nothing is applied.
-    const auto stranger = packet(9001, "not-the-session", R"({"first_number":5,"commands":[{"cmd":"e"}]})");
+    const auto stranger
+        = packet(9001, "not-the-session", R"({"first_number":2,"commands":[{"cmd":"e","number":2}]})");
     EXPECT_EQ(stranger.getStatus(), 400);
-    EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1, 2, 3, 4 }));
+    EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 }));
 }
 
 // The client's realtime stack (libwebsockets connection, WAMP session) against the router.

@@ -621,6 +621,30 @@ TEST_F(BackendStandinProgram, StartStop)
         { { "--data", badData }, "config.json" },
         { { "--key-file", dir.file("short-key") }, "short-key" },
     };
+    // A port in use: exit 1, naming the port.
+    BackendStandin holder;
+    BackendStandin::Options holderOptions;
+    holderOptions.logFile = dir.file("holder.log");
+    ASSERT_TRUE(holder.start(holderOptions)) << holder.error();
+    const std::string busy = std::to_string(holder.httpPort());
+    const pid_t blocked = spawn({ "--port", busy }, dir.file("busy-stderr"));
+    ASSERT_GT(blocked, 0);
+    int blockedExit = -1;
+    for (int i = 0; i < 200 && blockedExit < 0; ++i) {
+        int status = 0;
+        if (::waitpid(blocked, &status, WNOHANG) == blocked)
+            blockedExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    if (blockedExit < 0) {
+        ::kill(blocked, SIGTERM); // it bound the port twice: end it so the test reports
+        waitExit(blocked);
+    }
+    EXPECT_EQ(blockedExit, 1);
+    EXPECT_NE(brimvale::test::readFile(dir.file("busy-stderr")).find("port " + busy), std::string::npos);
+    holder.stop();
+
     for (const auto& row : rows) {
         const pid_t child = spawn(row.arguments, dir.file("row-stderr"));
         ASSERT_GT(child, 0);

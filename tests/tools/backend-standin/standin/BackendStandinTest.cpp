@@ -179,6 +179,13 @@ TEST_P(BackendStandinLogin, Table)
         EXPECT_EQ(accountsAfter[0].sessionId, accountsBefore[0].sessionId) << row.name;
     }
 
+    // A body over 1 MB is refused as too large, and nothing changes.
+    auto large
+        = post("/api/user/42/dev-1/login", loginForm("42", token) + "&pad=" + std::string(1 << 20, 'a'));
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->status, 413);
+    EXPECT_EQ(standin.accounts()[0].sessionId, accountsBefore[0].sessionId);
+
     // A later login: the same token, a new session; the old session's packets are refused.
     auto again = post("/user/42//login", loginForm("42", token));
     ASSERT_TRUE(again);

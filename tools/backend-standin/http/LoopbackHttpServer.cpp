@@ -1,5 +1,7 @@
 #include "http/LoopbackHttpServer.h"
 
+#include <sys/socket.h>
+
 #include <cstdio>
 
 namespace brimvale::standin {
@@ -77,6 +79,12 @@ bool LoopbackHttpServer::start(int port)
             stderr, "LoopbackHttpServer: the server could not be set up (certificate or key unreadable?)\n");
         return false;
     }
+    // The library's default socket options include SO_REUSEPORT, with which a second
+    // server binds a port that is already in use and the two split its connections.
+    server->set_socket_options([](socket_t socket) {
+        int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     if (port > 0)
         boundPort = server->bind_to_port("127.0.0.1", port) ? port : -1;
     else
@@ -152,7 +160,14 @@ void LoopbackHttpServer::clearRequests()
 void LoopbackHttpServer::record(RecordedRequest request)
 {
     std::lock_guard lock(mutex);
-    log.push_back(std::move(request));
+    if (recording)
+        log.push_back(std::move(request));
+}
+
+void LoopbackHttpServer::setRecording(bool value)
+{
+    std::lock_guard lock(mutex);
+    recording = value;
 }
 
 bool LoopbackHttpServer::sleepUnlessStopped(std::chrono::milliseconds duration)

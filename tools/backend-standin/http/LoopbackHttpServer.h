@@ -74,6 +74,9 @@ public:
     // How many logged requests had this path (or, for absolute-form targets, this target).
     size_t countRequests(const std::string& path) const;
     void clearRequests();
+    // Whether requests reach the log (on by default). A long-running server turns it off
+    // so the log does not grow without end.
+    void setRecording(bool value);
     // Adds a request to the log (handlers added through handle() are logged already).
     void record(RecordedRequest request);
 
@@ -96,6 +99,7 @@ private:
     std::condition_variable stopping;
     bool stopRequested = false; // guarded by mutex
     std::vector<RecordedRequest> log; // guarded by mutex
+    bool recording = true; // guarded by mutex
 };
 
 } // namespace brimvale::standin

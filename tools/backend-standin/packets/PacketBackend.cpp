@@ -187,6 +187,8 @@ PacketBackend::Answer PacketBackend::handle(
 
     bool hasBodySignature = false;
     const std::string bodySignature = headerValue(headers, "x-cv-sign", &hasBodySignature);
+    if (!hasBodySignature && requireBodySignature)
+        return reject(400, "no x-cv-sign over the request body");
     if (hasBodySignature && !sameText(bodySignature, hmacHex(bootstrapKey, body)))
         return reject(400, "bad x-cv-sign over the request body");
 
@@ -210,6 +212,33 @@ PacketBackend::Answer PacketBackend::handle(
     const int32_t firstNumber = packet["first_number"].GetInt();
     seenFirstNumbers.push_back(firstNumber);
 
+    if (strictCommands) {
+        std::string problem;
+        if (packet.HasMember("commands")) {
+            if (!packet["commands"].IsArray()) {
+                problem = "commands is not a list";
+            } else {
+                const auto& commands = packet["commands"].GetArray();
+                for (rapidjson::SizeType i = 0; i < commands.Size() && problem.empty(); ++i) {
+                    const auto& command = commands[i];
+                    if (!command.IsObject() || !command.HasMember("cmd") || !command["cmd"].IsString())
+                        problem = "command " + std::to_string(i) + " has no cmd";
+                    else if (!command.HasMember("number") || !command["number"].IsInt())
+                        problem = "command " + std::to_string(i) + " has no integer number";
+                    else if (command["number"].GetInt() != firstNumber + static_cast<int32_t>(i))
+                        problem = "command " + std::to_string(i) + " is not numbered on from first_number";
+                }
+            }
+        }
+        if (!problem.empty()) {
+            Answer answer = reject(400, problem);
+            answer.headers.clear();
+            answer.headers.emplace_back("Content-Type", "application/json");
+            answer.body = "{\"error\":" + quoted(problem) + "}";
+            return answer;
+        }
+    }
+
     const Step step = nextStep();
     if (step.fault == Fault::StatusBeforeApply) {
         Answer answer;
@@ -232,6 +261,13 @@ PacketBackend::Answer PacketBackend::handle(
             const std::string args = command.IsObject() && command.HasMember("args")
                 ? jsonText(command["args"])
                 : std::string("[]");
+            if (restartOnRenumber) {
+                const auto known = entries.find(number);
+                if (known != entries.end() && (known->second.cmd != cmd || known->second.args != args)) {
+                    entries.erase(known, entries.end());
+                    lines.push_back("numbering restarted at " + std::to_string(number));
+                }
+            }
             auto [it, fresh] = entries.try_emplace(number);
             LedgerEntry& entry = it->second;
             if (fresh) {
@@ -246,7 +282,10 @@ PacketBackend::Answer PacketBackend::handle(
             ++entry.answered;
             if (i > 0)
                 items += ",";
-            items += "{\"cmd\":" + quoted(entry.cmd) + ",\"number\":" + std::to_string(number) + "}";
+            items += "{\"cmd\":" + quoted(entry.cmd) + ",\"number\":" + std::to_string(number);
+            if (!commandResult.empty())
+                items += ",\"result\":" + commandResult;
+            items += "}";
         }
     }
     items += "]";
@@ -323,6 +362,30 @@ void PacketBackend::pushCommand(const std::string& cid, const std::string& cmd, 
     std::lock_guard lock(mutex);
     pushes.emplace_back(
         cid, "{\"cid\":" + quoted(cid) + ",\"cmd\":" + quoted(cmd) + ",\"ts\":0,\"args\":" + argsJson + "}");
+}
+
+void PacketBackend::setRequireBodySignature(bool value)
+{
+    std::lock_guard lock(mutex);
+    requireBodySignature = value;
+}
+
+void PacketBackend::setRestartOnRenumber(bool value)
+{
+    std::lock_guard lock(mutex);
+    restartOnRenumber = value;
+}
+
+void PacketBackend::setStrictCommands(bool value)
+{
+    std::lock_guard lock(mutex);
+    strictCommands = value;
+}
+
+void PacketBackend::setCommandResult(std::string json)
+{
+    std::lock_guard lock(mutex);
+    commandResult = std::move(json);
 }
 
 void PacketBackend::setState(std::string json)

@@ -89,6 +89,20 @@ public:
     void pushCommand(const std::string& cid, const std::string& cmd, const std::string& argsJson = "[]");
     // A "state" dictionary (JSON text) for the next good answer; empty for none.
     void setState(std::string json);
+    // Makes "x-cv-sign" over the request body required (by default it is checked only
+    // when present).
+    void setRequireBodySignature(bool value);
+    // What a known number with another command means. By default it is answered from the
+    // ledger and counted as a conflict; with restart on, the client numbered afresh (its
+    // queue was reset), so the ledger entries from that number on are dropped and the
+    // command is applied as new.
+    void setRestartOnRenumber(bool value);
+    // Checks every packet's shape before anything of it is applied: "commands", when
+    // present, is a list of dictionaries, each with a text "cmd" and an integer "number"
+    // running on from "first_number". A packet that fails gets 400 {"error": "<reason>"}.
+    void setStrictCommands(bool value);
+    // JSON text written as "result" into every answered command (by default none).
+    void setCommandResult(std::string json);
 
     // Reading (any thread).
     std::vector<LedgerEntry> ledger() const; // ordered by number
@@ -124,6 +138,10 @@ private:
     std::vector<std::pair<std::string, std::string>> pushes; // cid, command JSON
     std::string state;
     int conflictCount = 0;
+    bool requireBodySignature = false;
+    bool restartOnRenumber = false;
+    bool strictCommands = false;
+    std::string commandResult;
 };
 
 } // namespace brimvale::standin

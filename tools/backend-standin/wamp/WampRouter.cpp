@@ -132,6 +132,18 @@ void WampRouter::setJoinMode(JoinMode mode, const std::string& reason)
     abortReason = reason;
 }
 
+void WampRouter::setHelloCheck(HelloCheck check)
+{
+    std::lock_guard lock(mutex);
+    helloCheck = std::move(check);
+}
+
+void WampRouter::setRecording(bool value)
+{
+    std::lock_guard lock(mutex);
+    recording = value;
+}
+
 void WampRouter::setWelcomeDetails(const std::string& json)
 {
     std::lock_guard lock(mutex);
@@ -528,17 +540,28 @@ int WampRouter::handle(lws* socket, int reason, void* in, size_t length)
 
 void WampRouter::handleFrame(lws*, Session& session, const std::string& text)
 {
-    inboundFrames.push_back(text);
+    if (recording)
+        inboundFrames.push_back(text);
     ostrel::AttrList message;
     if (!ostrel::JsonAttrParser().parse(text, message) || message.empty() || !isInteger(message.get(0)))
         return;
     const auto& element = [&message](size_t index) -> const ostrel::Attr& { return message.get(index); };
     const int64_t requestId = message.getValue(1).toLong();
     switch (message.getValue(0).toLong()) {
-    case 1: // HELLO
+    case 1: { // HELLO
         ++hellos;
         lastHello = toJson(element(2));
-        if (joinMode == JoinMode::Welcome) {
+        std::string refusal;
+        if (joinMode == JoinMode::Welcome && helloCheck) {
+            const ostrel::Attr& realm = element(1);
+            const bool textRealm = realm.getType() == ostrel::AttrType::Value
+                && realm.asValue().getValueType() == ostrel::AttrValueType::String;
+            // A realm that is not text is passed as a name no realm has.
+            refusal = helloCheck(textRealm ? realm.asValue().getString() : std::string("\n"), lastHello);
+        }
+        if (!refusal.empty()) {
+            queue(session, "[3,{},\"" + refusal + "\"]");
+        } else if (joinMode == JoinMode::Welcome) {
             session.joined = true;
             session.routerGoodbye = false;
             session.sessionId = ++nextSessionId;
@@ -547,6 +570,7 @@ void WampRouter::handleFrame(lws*, Session& session, const std::string& text)
             queue(session, "[3,{},\"" + abortReason + "\"]");
         }
         break;
+    }
     case 3: // ABORT
         ++aborts;
         break;

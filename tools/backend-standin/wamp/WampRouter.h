@@ -62,6 +62,13 @@ public:
 
     // Scripting.
     void setJoinMode(JoinMode mode, const std::string& abortReason = "wamp.error.not_authorized");
+    // Decides each HELLO in Welcome mode: the realm and the HELLO details (as JSON text)
+    // in, the ABORT reason out (empty welcomes the session). Runs on the router's
+    // thread; it must not call back into the router.
+    using HelloCheck = std::function<std::string(const std::string& realm, const std::string& detailsJson)>;
+    void setHelloCheck(HelloCheck check);
+    // Turns the recording of inbound frames off (a long-running router) or on.
+    void setRecording(bool value);
     // A JSON object sent as the WELCOME details.
     void setWelcomeDetails(const std::string& json);
     // The subscription id under which published events of `topic` reach every session.
@@ -155,6 +162,8 @@ private:
     JoinMode joinMode = JoinMode::Welcome;
     std::string abortReason = "wamp.error.not_authorized";
     std::string welcomeDetails = "{}";
+    HelloCheck helloCheck;
+    bool recording = true;
     std::map<std::string, int64_t> topicSubscriptions;
     std::chrono::milliseconds slowDelay { 50 };
     bool muted = false;

@@ -1,0 +1,664 @@
+#include "standin/BackendStandin.h"
+
+#include "ostrel/login/LoginWire.h"
+#include "ostrel/net/CurlHttpClient.h"
+#include "ostrel/net/ValidateHttpClient.h"
+#include "ostrel/realtime/LibWebsocketConnection.h"
+#include "ostrel/realtime/LibWebsocketConnectionsManager.h"
+#include "ostrel/realtime/WAMPNetworkConnection.h"
+#include "ostrel/util/Error.h"
+
+#include "support/TempDir.h"
+
+#include <httplib.h>
+#ifdef DELETE
+#undef DELETE
+#endif
+#include <rapidjson/document.h>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using brimvale::standin::BackendStandin;
+using brimvale::test::TempDir;
+namespace wire = ostrel::login_wire;
+
+std::string upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+rapidjson::Document parse(const std::string& text)
+{
+    rapidjson::Document document;
+    document.Parse(text.c_str(), text.size());
+    return document;
+}
+
+class BackendStandinTest : public ::testing::Test {
+protected:
+    void TearDown() override { standin.stop(); }
+
+    void startStandin(bool tls)
+    {
+        BackendStandin::Options options;
+        options.tls = tls;
+        options.certDir = dir.path().string();
+        options.logFile = dir.file("exchange.log");
+        ASSERT_TRUE(standin.start(options)) << standin.error();
+        standin.setClock([] { return int64_t { 1700000000 }; });
+    }
+
+    std::unique_ptr<httplib::Client> client()
+    {
+        auto c = std::make_unique<httplib::Client>(standin.httpUrl());
+        if (!standin.caFile().empty())
+            c->set_ca_cert_path(standin.caFile().c_str());
+        c->enable_server_certificate_verification(!standin.caFile().empty());
+        return c;
+    }
+
+    static std::string loginForm(
+        const std::string& id, const std::string& token, const std::string& second = "")
+    {
+        return "user_id=" + id + "&security_token=" + token
+            + "&link_change=0&link_change_code=0&user_id=" + (second.empty() ? id : second);
+    }
+
+    enum class Sign { Right, Missing, Wrong, Upper };
+
+    httplib::Result post(const std::string& path, const std::string& body, Sign sign = Sign::Right)
+    {
+        httplib::Headers headers { { "X-Accept", "cv-sign" } };
+        const std::string signature = BackendStandin::hmacHex(standin.signingKey(), body);
+        if (sign == Sign::Right)
+            headers.emplace("x-cv-sign", signature);
+        if (sign == Sign::Wrong)
+            headers.emplace("x-cv-sign", BackendStandin::hmacHex("other", body));
+        if (sign == Sign::Upper)
+            headers.emplace("x-cv-sign", upper(signature));
+        return client()->Post(path, headers, body, "application/x-www-form-urlencoded");
+    }
+
+    bool answerSigned(const httplib::Result& result)
+    {
+        return result->get_header_value("x-cv-sign")
+            == BackendStandin::hmacHex(standin.signingKey(), result->body);
+    }
+
+    TempDir dir;
+    BackendStandin standin;
+};
+
+class BackendStandinLogin : public BackendStandinTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(BackendStandinLogin, Table)
+{
+    startStandin(GetParam());
+    // A first login makes the account.
+    auto first = post("/api/user/42/dev-1/login", loginForm("42", ""));
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->status, 200) << first->body;
+    EXPECT_TRUE(answerSigned(first));
+    auto answer = parse(first->body);
+    ASSERT_TRUE(answer.IsObject());
+    EXPECT_EQ(answer["user_id"].GetInt64(), 42);
+    const std::string token = answer["security_token"].GetString();
+    EXPECT_EQ(token.size(), 64u);
+    EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos);
+    const std::string session = answer["session_id"].GetString();
+    EXPECT_FALSE(session.empty());
+    EXPECT_EQ(answer["ban_info"]["type"].GetInt(), 0);
+    EXPECT_FALSE(answer["legal_agreement"]["display"].GetBool());
+    const std::string wampEndpoint
+        = answer["config"]["websocket_config"]["parameters"][0]["value"][0].GetString();
+    EXPECT_EQ(wampEndpoint, standin.wampUrl());
+    EXPECT_EQ(std::string(answer["config"]["globals"]["STATIC_URL"]["value"].GetString()),
+        standin.httpUrl() + "/static/");
+    EXPECT_EQ(answer["user"]["timestamp"].GetInt64(), 1700000000);
+    EXPECT_EQ(std::string(answer["user"]["playerInfo"]["id"].GetString()), "42");
+
+    // Bad requests: a clear error, and the accounts stay as they are.
+    struct Row {
+        const char* name;
+        std::string path;
+        std::string body;
+        Sign sign;
+        int status;
+        int code;
+    };
+    const Row rows[] = {
+        { "no signature", "/api/user/42/dev-1/login", loginForm("42", token), Sign::Missing, 400, 0 },
+        { "wrong signature", "/api/user/42/dev-1/login", loginForm("42", token), Sign::Wrong, 400, 0 },
+        { "upper-case signature", "/api/user/42/dev-1/login", loginForm("42", token), Sign::Upper, 400, 0 },
+        { "not a form", "/api/user/42/dev-1/login", "{\"user_id\":42}", Sign::Right, 400, 0 },
+        { "path id not a number", "/api/user/4x2/dev-1/login", loginForm("4x2", ""), Sign::Right, 400, 0 },
+        { "path id negative", "/api/user/-3/dev-1/login", loginForm("-3", ""), Sign::Right, 400, 0 },
+        { "user_id differs", "/api/user/42/dev-1/login", loginForm("43", token), Sign::Right, 400, 0 },
+        { "duplicate differs", "/api/user/42/dev-1/login", loginForm("42", token, "41"), Sign::Right, 400,
+            0 },
+        { "wrong token", "/api/user/42/dev-1/login", loginForm("42", std::string(64, 'a')), Sign::Right, 401,
+            static_cast<int>(wire::LoginError::InvalidSecurityToken) },
+        { "empty token of a known id", "/api/user/42//login", loginForm("42", ""), Sign::Right, 401,
+            static_cast<int>(wire::LoginError::InvalidSecurityToken) },
+        { "unknown id with a token", "/api/user/77/dev-1/login", loginForm("77", token), Sign::Right, 401,
+            static_cast<int>(wire::LoginError::InvalidSecurityToken) },
+    };
+    const auto accountsBefore = standin.accounts();
+    for (const auto& row : rows) {
+        auto result = post(row.path, row.body, row.sign);
+        ASSERT_TRUE(result) << row.name;
+        EXPECT_EQ(result->status, row.status) << row.name;
+        EXPECT_TRUE(answerSigned(result)) << row.name;
+        auto error = parse(result->body);
+        ASSERT_TRUE(error.IsObject() && error.HasMember("error") && error["error"].IsObject()) << row.name;
+        EXPECT_EQ(error["error"]["code"].GetInt(), row.code) << row.name;
+        EXPECT_TRUE(error["error"]["message"].IsString()) << row.name;
+        const auto accountsAfter = standin.accounts();
+        ASSERT_EQ(accountsAfter.size(), accountsBefore.size()) << row.name;
+        EXPECT_EQ(accountsAfter[0].token, accountsBefore[0].token) << row.name;
+        EXPECT_EQ(accountsAfter[0].sessionId, accountsBefore[0].sessionId) << row.name;
+    }
+
+    // A body over 1 MB is refused as too large, and nothing changes.
+    auto large
+        = post("/api/user/42/dev-1/login", loginForm("42", token) + "&pad=" + std::string(1 << 20, 'a'));
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->status, 413);
+    EXPECT_EQ(standin.accounts()[0].sessionId, accountsBefore[0].sessionId);
+
+    // A later login: the same token, a new session; the old session's packets are refused.
+    auto again = post("/user/42//login", loginForm("42", token));
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->status, 200) << again->body;
+    auto second = parse(again->body);
+    EXPECT_EQ(std::string(second["security_token"].GetString()), token);
+    EXPECT_NE(std::string(second["session_id"].GetString()), session);
+    const std::string packet = "userId=42&sessionId=" + session + "&data=x";
+    auto stale = post("/vazaruvederi/packet/execution", packet);
+    ASSERT_TRUE(stale);
+    EXPECT_EQ(stale->status, 400);
+    EXPECT_EQ(stale->body, R"({"error":"Session is invalid."})");
+
+    // The exchange log names what happened and shows no secret.
+    bool sawNewAccount = false;
+    for (const auto& line : standin.exchangeLog()) {
+        sawNewAccount = sawNewAccount || line.find("new account") != std::string::npos;
+        EXPECT_EQ(line.find(token), std::string::npos) << line;
+        EXPECT_EQ(line.find(session), std::string::npos) << line;
+    }
+    EXPECT_TRUE(sawNewAccount);
+    EXPECT_EQ(brimvale::test::readFile(dir.file("exchange.log")).find(token), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(, BackendStandinLogin, ::testing::Values(false, true),
+    [](const auto& info) { return info.param ? "Tls" : "Plain"; });
+
+TEST_F(BackendStandinTest, OtherPaths)
+{
+    startStandin(false);
+    struct Row {
+        const char* method;
+        const char* path;
+        int status;
+        const char* body;
+    };
+    const Row rows[] = {
+        { "GET", "/cdn/static/readme.txt", 200, "Sample static file of the Brimvale backend stand-in.\n" },
+        { "GET", "/static/../config.json", 404, R"({"error":"not found"})" },
+        { "GET", "/static/%2e%2e/config.json", 404, R"({"error":"not found"})" },
+        { "GET", "/static//etc/passwd", 404, R"({"error":"not found"})" },
+        { "GET", "/static/.", 404, R"({"error":"not found"})" },
+        { "GET", "/static/", 404, R"({"error":"not found"})" },
+        { "POST", "/api/unauthorized/track", 200, "{}" },
+        { "POST", "/track", 200, "{}" },
+        { "POST", "/mobile/track/login-error", 200, "{}" },
+        { "POST", "/mobile/quality_stats", 200, "{}" },
+        { "POST", "/mobile/crash-trigger", 200, "{}" },
+        { "POST", "/game/track/sync-error", 200, "{}" },
+        { "POST", "/game/log/client", 200, "{}" },
+        { "GET", "/feature-info/17", 200, R"({"featureData":{}})" },
+        { "GET", "/nothing/here", 404, R"({"error":"not found"})" },
+        { "POST", "/user/5/x/logout", 404, R"({"error":"not found"})" },
+    };
+    for (const auto& row : rows) {
+        auto result = std::string(row.method) == "GET"
+            ? client()->Get(row.path)
+            : client()->Post(row.path, "a=1", "application/x-www-form-urlencoded");
+        ASSERT_TRUE(result) << row.path;
+        EXPECT_EQ(result->status, row.status) << row.path;
+        EXPECT_EQ(result->body, row.body) << row.path;
+    }
+}
+
+// The client's own HTTP stack (libcurl, body signing and "data" signing, answer checks)
+// logs in and sends command packets.
+class BackendStandinPackets : public BackendStandinTest {
+protected:
+    void makeClientStack()
+    {
+        auto curl = std::make_shared<ostrel::CurlHttpClient>("StandinTestHttp");
+        if (!standin.caFile().empty())
+            curl->setCaInfoPath(standin.caFile());
+        auto bodySigning = std::make_shared<ostrel::ValidateHttpClient>(curl, standin.signingKey());
+        bodySigning->setSignBody(true);
+        services = bodySigning;
+        game = std::make_shared<ostrel::ValidateHttpClient>(bodySigning, standin.signingKey());
+        game->addSignedParam("data");
+    }
+
+    ostrel::HttpResponse packet(int64_t userId, const std::string& session, const std::string& data)
+    {
+        ostrel::HttpRequest request(
+            standin.httpUrl() + "/game/vazaruvederi/packet/execution", ostrel::HttpRequest::POST);
+        request.addParam("userId", std::to_string(userId));
+        request.addParam("sessionId", session);
+        request.addParam("data", data);
+        ostrel::HttpResponse response;
+        game->requestSync(request, response);
+        return response;
+    }
+
+    std::shared_ptr<ostrel::ValidateHttpClient> services;
+    std::shared_ptr<ostrel::ValidateHttpClient> game;
+};
+
+TEST_F(BackendStandinPackets, ExactlyOnce)
+{
+    startStandin(true);
+    makeClientStack();
+
+    ostrel::HttpRequest login(standin.httpUrl() + "/user/9001/device/login", ostrel::HttpRequest::POST);
+    login.addHeader("Accept", "application/json");
+    login.addParam("user_id", "9001");
+    login.addParam("security_token", "");
+    login.addParam("link_change", "0");
+    login.addParam("user_id", "9001");
+    ostrel::HttpResponse loggedIn;
+    services->requestSync(login, loggedIn);
+    ASSERT_EQ(loggedIn.getStatus(), 200) << loggedIn.getErrorText() << loggedIn.getBodyText();
+    auto answer = parse(loggedIn.getBodyText());
+    const std::string session = answer["session_id"].GetString();
+
+    const std::string three = R"({"first_number":1,"ts":5,"commands":[{"cmd":"a","number":1,"args":[1]},)"
+                              R"({"cmd":"b","number":2,"args":[]},{"cmd":"c","number":3,"args":{"x":2}}]})";
+    const auto first = packet(9001, session, three);
+    ASSERT_EQ(first.getStatus(), 200) << first.getErrorText() << first.getBodyText();
+    EXPECT_EQ(first.getBodyText(),
+        R"({"response":[{"cmd":"a","number":1,"result":{}},{"cmd":"b","number":2,"result":{}},)"
+        R"({"cmd":"c","number":3,"result":{}}]})");
+    EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1, 2, 3 }));
+
+    // The resend: the same bytes, nothing applied again.
+    const auto resend = packet(9001, session, three);
+    ASSERT_EQ(resend.getStatus(), 200);
+    EXPECT_EQ(resend.getBodyText(), first.getBodyText());
+    EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1, 2, 3 }));
+
+    // Acknowledgements only, then the next packet applied as new, carrying a push.
+    const auto acks = packet(9001, session, R"({"first_number":4,"commands":[],"acks":[]})");
+    EXPECT_EQ(acks.getBodyText(), R"({"response":[]})");
+    standin.pushCommand(9001, "p1", "server_note", "[]");
+    const auto next
+        = packet(9001, session, R"({"first_number":4,"commands":[{"cmd":"d","number":4,"args":[]}]})");
+    ASSERT_EQ(next.getStatus(), 200);
+    EXPECT_NE(
+        next.getBodyText().find(R"("push":{"commands":[{"cid":"p1","cmd":"server_note")"), std::string::npos)
+        << next.getBodyText();
+    EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1, 2, 3, 4 }));
+
+    // The client's queue was reset and numbers afresh in the same session: number 1 with
+    // another command is new, and the old entries from 1 on are gone.
+    const std::string restarted = R"({"first_number":1,"commands":[{"cmd":"x","number":1,"args":[]}]})";
+    const auto renumbered = packet(9001, session, restarted);
+    ASSERT_EQ(renumbered.getStatus(), 200);
+    EXPECT_NE(renumbered.getBodyText().find(R"({"cmd":"x","number":1,"result":{}})"), std::string::npos)
+        << renumbered.getBodyText();
+    EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 }));
+    EXPECT_EQ(packet(9001, session, restarted).getBodyText(), renumbered.getBodyText());
+    EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 }));
+
+    // Bad packets from the open session: 400 and nothing applied.
+    const char* badPackets[] = {
+        "[1,2]",
+        "not json",
+        R"({"first_number":"2","commands":[]})",
+        R"({"first_number":2,"commands":{"cmd":"y"}})",
+        R"({"first_number":2,"commands":[{"cmd":"y","number":2},{"number":3}]})",
+        R"({"first_number":2,"commands":[{"cmd":"y","number":2},{"cmd":"z","number":"3"}]})",
+        R"({"first_number":2,"commands":[{"cmd":"y","number":2},{"cmd":"z","number":5}]})",
+    };
+    for (const char* data : badPackets) {
+        EXPECT_EQ(packet(9001, session, data).getStatus(), 400) << data;
+        EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 })) << data;
+    }
+
+    // A session that is not the open one is refused, and nothing is applied.
+    const auto stranger
+        = packet(9001, "not-the-session", R"({"first_number":2,"commands":[{"cmd":"e","number":2}]})");
+    EXPECT_EQ(stranger.getStatus(), 400);
+    EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 }));
+}
+
+// The client's realtime stack (libwebsockets connection, WAMP session) against the router.
+class BackendStandinRealtime : public BackendStandinTest {
+protected:
+    void TearDown() override
+    {
+        session.reset();
+        connection.reset();
+        websockets.shutdown();
+        BackendStandinTest::TearDown();
+    }
+
+    bool until(const std::function<bool()>& predicate)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!predicate()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            websockets.update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // A new connection and session; true once connected.
+    bool connect()
+    {
+        session.reset();
+        connection.reset();
+        connection = std::make_shared<ostrel::LibWebsocketConnection>(&websockets, standin.wampUrl() + "/ws");
+        connection->setProtocols({ "wamp.2.json" });
+        session = std::make_unique<ostrel::WAMPNetworkConnection>(connection);
+        connection->setMessageCallback([this](const ostrel::Attr& message) { session->onMessage(message); });
+        connection->connect();
+        return until([this] { return connection->getState() == ostrel::INetworkConnection::Connected; });
+    }
+
+    ostrel::Error join(const std::string& realm, const ostrel::AttrDictionary& details)
+    {
+        ostrel::Petition petition = session->join(realm, details);
+        EXPECT_TRUE(until([&] { return petition.isOver(); }));
+        return petition.getError();
+    }
+
+    ostrel::LibWebsocketConnectionsManager websockets;
+    std::shared_ptr<ostrel::LibWebsocketConnection> connection;
+    std::unique_ptr<ostrel::WAMPNetworkConnection> session;
+};
+
+TEST_F(BackendStandinRealtime, JoinAndCall)
+{
+    startStandin(false);
+    websockets.createContext();
+    auto login = post("/user/31//login", loginForm("31", ""));
+    ASSERT_TRUE(login);
+    ASSERT_EQ(login->status, 200);
+    const std::string token = parse(login->body)["security_token"].GetString();
+
+    // Refused joins: ABORT with the reason.
+    struct Row {
+        const char* name;
+        std::string realm;
+        std::function<void(ostrel::AttrDictionary&)> details;
+        const char* reason;
+    };
+    const Row rows[] = {
+        { "other realm", "brimvale",
+            [&](auto& d) {
+                d.setLong("user_id", int64_t { 31 });
+                d.setString("security_token", token);
+            },
+            "wamp.error.no_such_realm" },
+        { "wrong token", "",
+            [&](auto& d) {
+                d.setLong("user_id", int64_t { 31 });
+                d.setString("security_token", std::string(64, 'b'));
+            },
+            "wamp.error.not_authorized" },
+        { "unknown user", "",
+            [&](auto& d) {
+                d.setLong("user_id", int64_t { 32 });
+                d.setString("security_token", token);
+            },
+            "wamp.error.not_authorized" },
+        { "user id not an integer", "",
+            [&](auto& d) {
+                d.setString("user_id", "31");
+                d.setString("security_token", token);
+            },
+            "wamp.error.not_authorized" },
+    };
+    for (const auto& row : rows) {
+        ASSERT_TRUE(connect()) << row.name;
+        ostrel::AttrDictionary details;
+        row.details(details);
+        const ostrel::Error error = join(row.realm, details);
+        EXPECT_EQ(error.getMessage(), row.reason) << row.name;
+        EXPECT_FALSE(session->isJoined()) << row.name;
+    }
+
+    // The account's credentials join; the WELCOME carries the shipped details.
+    ASSERT_TRUE(connect());
+    ostrel::AttrDictionary details;
+    details.setLong("user_id", int64_t { 31 });
+    details.setString("security_token", token);
+    std::string welcome;
+    session->setJoinCallback([&](ostrel::Petition, const ostrel::AttrDictionary& received) {
+        welcome = received.hasKey("services") ? "services" : "";
+    });
+    EXPECT_FALSE(join("", details));
+    ASSERT_TRUE(session->isJoined());
+    EXPECT_EQ(welcome, "services");
+
+    // An unknown procedure: ERROR without a code.
+    bool called = false;
+    ostrel::Error callError;
+    session->call("bv.unknown", ostrel::AttrList(), ostrel::AttrDictionary(),
+        [&](ostrel::Petition petition, const ostrel::AttrList&, const ostrel::AttrDictionary&) {
+            called = true;
+            callError = petition.getError();
+        });
+    ASSERT_TRUE(until([&] { return called; }));
+    // The details carry no code: the client reads it as 1005 and does not retry.
+    EXPECT_EQ(callError.getCode(), 1005);
+
+    // An acknowledged publication gets PUBLISHED.
+    bool published = false;
+    ostrel::Error publishError;
+    session->publish("bv.note", nullptr, true, [&](ostrel::Petition petition, const auto&) {
+        published = true;
+        publishError = petition.getError();
+    });
+    ASSERT_TRUE(until([&] { return published; }));
+    EXPECT_FALSE(publishError);
+
+    // GOODBYE is answered.
+    ostrel::Petition leaving = session->leave("wamp.close.close_realm");
+    EXPECT_TRUE(until([&] { return leaving.isOver(); }));
+    EXPECT_FALSE(session->isJoined());
+}
+
+TEST(BackendStandinData, ShippedDataParses)
+{
+    // The shipped folder starts the stand-in; a folder missing a file, or with a file that
+    // is not a dictionary, or a bad key file, is refused as a setting.
+    TempDir dir;
+    BackendStandin standin;
+    BackendStandin::Options options;
+    options.logFile = dir.file("log");
+    ASSERT_TRUE(standin.start(options)) << standin.error();
+    standin.stop();
+
+    const std::string shipped = BackendStandin::shippedDataDir();
+    for (const char* name : { "config.json", "user.json", "login.json", "welcome.json" }) {
+        const auto broken = dir.path() / (std::string("missing-") + name);
+        std::filesystem::copy(shipped, broken, std::filesystem::copy_options::recursive);
+        std::filesystem::remove(broken / name);
+        options.dataDir = broken.string();
+        EXPECT_FALSE(standin.start(options)) << name;
+        EXPECT_EQ(standin.failure(), BackendStandin::Failure::Setting);
+        EXPECT_NE(standin.error().find(name), std::string::npos) << standin.error();
+        brimvale::test::writeFile(broken / name, "[1,2]");
+        EXPECT_FALSE(standin.start(options)) << name;
+        EXPECT_NE(standin.error().find("not a JSON dictionary"), std::string::npos) << standin.error();
+    }
+    options.dataDir.clear();
+    for (const char* key :
+        { "abc", "0123456789012345678901234567890123456789ff", "zz23456789012345678901234567890123456789" }) {
+        brimvale::test::writeFile(dir.path() / "key", key);
+        options.keyFile = dir.file("key");
+        EXPECT_FALSE(standin.start(options)) << key;
+        EXPECT_NE(standin.error().find("40 hex digits"), std::string::npos) << standin.error();
+    }
+}
+
+// The built program, run as a child: its ready file, an HTTPS login trusting the
+// certificate it names, SIGTERM, and the start errors.
+class BackendStandinProgram : public ::testing::Test {
+protected:
+    static pid_t spawn(const std::vector<std::string>& arguments, const std::string& output)
+    {
+        std::vector<std::string> all { BRIMVALE_STANDIN_PROGRAM };
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (auto& argument : all)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return rc == 0 ? pid : -1;
+    }
+
+    static int waitExit(pid_t pid)
+    {
+        int status = 0;
+        if (::waitpid(pid, &status, 0) != pid)
+            return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    TempDir dir;
+};
+
+TEST_F(BackendStandinProgram, StartStop)
+{
+    const std::string ready = dir.file("ready");
+    const std::string log = dir.file("exchange.log");
+    const pid_t pid = spawn({ "--tls", "--ready-file", ready, "--log", log }, dir.file("stderr"));
+    ASSERT_GT(pid, 0);
+    std::map<std::string, std::string> values;
+    for (int i = 0; i < 400 && values.size() < 4; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        std::ifstream in(ready);
+        std::string line;
+        values.clear();
+        while (std::getline(in, line)) {
+            const size_t eq = line.find('=');
+            if (eq != std::string::npos)
+                values[line.substr(0, eq)] = line.substr(eq + 1);
+        }
+    }
+    ASSERT_EQ(values.size(), 4u) << brimvale::test::readFile(dir.file("stderr"));
+    EXPECT_EQ(values["http_url"].rfind("https://localhost:", 0), 0u);
+    EXPECT_EQ(values["wamp_url"].rfind("wss://localhost:", 0), 0u);
+    EXPECT_EQ(values["pin"].rfind("sha256//", 0), 0u);
+
+    // An HTTPS login that trusts the named certificate, signed with the shipped key.
+    std::string keyHex = brimvale::test::readFile(BackendStandin::shippedDataDir() + "/dev-signing-key");
+    keyHex.resize(40);
+    std::string key;
+    for (size_t i = 0; i < keyHex.size(); i += 2)
+        key += static_cast<char>(std::stoi(keyHex.substr(i, 2), nullptr, 16));
+    httplib::Client client(values["http_url"]);
+    client.set_ca_cert_path(values["ca_file"].c_str());
+    client.enable_server_certificate_verification(true);
+    const std::string body = "user_id=5&security_token=&user_id=5";
+    auto result = client.Post("/user/5//login",
+        httplib::Headers { { "X-Accept", "cv-sign" }, { "x-cv-sign", BackendStandin::hmacHex(key, body) } },
+        body, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->status, 200) << result->body;
+    const std::string token = parse(result->body)["security_token"].GetString();
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(waitExit(pid), 0);
+    const std::string logText = brimvale::test::readFile(log);
+    EXPECT_NE(logText.find("new account"), std::string::npos) << logText;
+    EXPECT_NE(logText.find("development key"), std::string::npos) << logText;
+    EXPECT_EQ(logText.find(token), std::string::npos);
+
+    // Start errors: exit 2, naming the option or file.
+    const std::string badData = dir.file("bad-data");
+    std::filesystem::create_directories(badData);
+    brimvale::test::writeFile(dir.path() / "short-key", "1234");
+    struct Row {
+        std::vector<std::string> arguments;
+        const char* named;
+    };
+    const Row rows[] = {
+        { { "--bogus" }, "--bogus" },
+        { { "--port", "70000" }, "--port" },
+        { { "--wamp-port", "-1" }, "--wamp-port" },
+        { { "--port" }, "--port" },
+        { { "--data", badData }, "config.json" },
+        { { "--key-file", dir.file("short-key") }, "short-key" },
+    };
+    // A port in use: exit 1, naming the port.
+    BackendStandin holder;
+    BackendStandin::Options holderOptions;
+    holderOptions.logFile = dir.file("holder.log");
+    ASSERT_TRUE(holder.start(holderOptions)) << holder.error();
+    const std::string busy = std::to_string(holder.httpPort());
+    const pid_t blocked = spawn({ "--port", busy }, dir.file("busy-stderr"));
+    ASSERT_GT(blocked, 0);
+    int blockedExit = -1;
+    for (int i = 0; i < 200 && blockedExit < 0; ++i) {
+        int status = 0;
+        if (::waitpid(blocked, &status, WNOHANG) == blocked)
+            blockedExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    if (blockedExit < 0) {
+        ::kill(blocked, SIGTERM); // it bound the port twice: end it so the test reports
+        waitExit(blocked);
+    }
+    EXPECT_EQ(blockedExit, 1);
+    EXPECT_NE(brimvale::test::readFile(dir.file("busy-stderr")).find("port " + busy), std::string::npos);
+    holder.stop();
+
+    for (const auto& row : rows) {
+        const pid_t child = spawn(row.arguments, dir.file("row-stderr"));
+        ASSERT_GT(child, 0);
+        EXPECT_EQ(waitExit(child), 2) << row.named;
+        EXPECT_NE(brimvale::test::readFile(dir.file("row-stderr")).find(row.named), std::string::npos)
+            << row.named;
+    }
+}
+
+} // namespace

@@ -1,0 +1,720 @@
+#include "standin/BackendStandin.h"
+
+#include "cert/TestCertificate.h"
+#include "http/LoopbackHttpServer.h"
+#include "packets/PacketBackend.h"
+#include "wamp/WampRouter.h"
+
+#include "ostrel/login/LoginWire.h"
+
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <strings.h>
+
+#ifndef BRIMVALE_STANDIN_DATA_DIR
+#error "BRIMVALE_STANDIN_DATA_DIR must name the shipped data folder"
+#endif
+
+namespace brimvale::standin {
+
+namespace fs = std::filesystem;
+namespace wire = ostrel::login_wire;
+
+namespace {
+
+constexpr size_t kMaxBody = 1024 * 1024;
+constexpr size_t kLogLinesKept = 300;
+
+std::string readText(const fs::path& path, bool& ok)
+{
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string jsonText(const rapidjson::Value& value)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return buffer.GetString();
+}
+
+rapidjson::Value stringValue(std::string_view text, rapidjson::Document::AllocatorType& allocator)
+{
+    rapidjson::Value value;
+    value.SetString(text.data(), static_cast<rapidjson::SizeType>(text.size()), allocator);
+    return value;
+}
+
+std::string randomHex(size_t bytes)
+{
+    std::vector<unsigned char> raw(bytes);
+    if (RAND_bytes(raw.data(), static_cast<int>(raw.size())) != 1)
+        std::abort(); // no randomness: no safe tokens can be made
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : raw) {
+        out += kHex[c >> 4];
+        out += kHex[c & 0x0f];
+    }
+    return out;
+}
+
+bool decodeHex(const std::string& text, std::string& bytes)
+{
+    if (text.size() % 2 != 0)
+        return false;
+    bytes.clear();
+    for (size_t i = 0; i < text.size(); i += 2) {
+        unsigned value = 0;
+        const auto [end, ec] = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
+        if (ec != std::errc() || end != text.data() + i + 2)
+            return false;
+        bytes += static_cast<char>(value);
+    }
+    return true;
+}
+
+std::string trimmed(const std::string& text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+// A positive decimal int64 with digits only; 0 otherwise.
+int64_t parseId(const std::string& text)
+{
+    if (text.empty() || text.size() > 19)
+        return 0;
+    int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value <= 0
+        || !std::isdigit(static_cast<unsigned char>(text[0])))
+        return 0;
+    return value;
+}
+
+bool sameText(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// Replaces the placeholders in every string value of `value`.
+void substitute(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator,
+    const std::vector<std::pair<std::string, std::string>>& replacements)
+{
+    if (value.IsString()) {
+        std::string text(value.GetString(), value.GetStringLength());
+        bool changed = false;
+        for (const auto& [from, to] : replacements) {
+            for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+                text.replace(at, from.size(), to);
+                changed = true;
+            }
+        }
+        if (changed)
+            value = stringValue(text, allocator);
+    } else if (value.IsObject()) {
+        for (auto& member : value.GetObject())
+            substitute(member.value, allocator, replacements);
+    } else if (value.IsArray()) {
+        for (auto& item : value.GetArray())
+            substitute(item, allocator, replacements);
+    }
+}
+
+const std::string* formValue(const PacketBackend::Pairs& form, const std::string& name)
+{
+    for (const auto& [key, value] : form) {
+        if (key == name)
+            return &value;
+    }
+    return nullptr;
+}
+
+bool wantsSignature(const httplib::Request& request)
+{
+    for (const auto& [name, value] : request.headers) {
+        if (strcasecmp(name.c_str(), "X-Accept") == 0 && value == "cv-sign")
+            return true;
+    }
+    return false;
+}
+
+// Every part of a form body has a name and "="; anything else is not a form.
+bool looksLikeForm(const std::string& body)
+{
+    if (body.empty())
+        return false;
+    size_t start = 0;
+    while (start <= body.size()) {
+        size_t end = body.find('&', start);
+        if (end == std::string::npos)
+            end = body.size();
+        const std::string part = body.substr(start, end - start);
+        if (part.empty() || part.find('=') == std::string::npos || part.front() == '=')
+            return false;
+        for (unsigned char c : part) {
+            if (c < 0x20 || c == '{' || c == '"')
+                return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string errorBody(wire::LoginError code, const std::string& message)
+{
+    rapidjson::Document document(rapidjson::kObjectType);
+    auto& allocator = document.GetAllocator();
+    rapidjson::Value error(rapidjson::kObjectType);
+    error.AddMember("code", static_cast<int>(code), allocator);
+    error.AddMember("message", stringValue(message, allocator), allocator);
+    document.AddMember(stringValue(wire::kError, allocator), error, allocator);
+    return jsonText(document);
+}
+
+std::string simpleError(const std::string& message)
+{
+    rapidjson::Document document(rapidjson::kObjectType);
+    auto& allocator = document.GetAllocator();
+    document.AddMember("error", stringValue(message, allocator), allocator);
+    return jsonText(document);
+}
+
+std::string timeStamp()
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm parts {};
+    gmtime_r(&seconds, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}
+
+} // namespace
+
+BackendStandin::BackendStandin()
+    : clock([] { return static_cast<int64_t>(std::time(nullptr)); })
+{
+}
+
+BackendStandin::~BackendStandin()
+{
+    stop();
+    if (!privateCertDir.empty()) {
+        std::error_code ignored;
+        fs::remove_all(privateCertDir, ignored);
+    }
+}
+
+std::string BackendStandin::shippedDataDir()
+{
+    return BRIMVALE_STANDIN_DATA_DIR;
+}
+
+std::string BackendStandin::hmacHex(const std::string& key, const std::string& bytes)
+{
+    return PacketBackend::hmacHex(key, bytes);
+}
+
+bool BackendStandin::start(const Options& options_)
+{
+    stop();
+    options = options_;
+    lastError.clear();
+    lastFailure = Failure::Setting;
+    const fs::path data = options.dataDir.empty() ? fs::path(shippedDataDir()) : fs::path(options.dataDir);
+
+    // The four JSON files, each a dictionary.
+    struct File {
+        const char* name;
+        std::string* text;
+    };
+    const File files[] = { { "config.json", &configJson }, { "user.json", &userJson },
+        { "login.json", &loginJson }, { "welcome.json", &welcomeJson } };
+    for (const auto& file : files) {
+        bool ok = false;
+        *file.text = readText(data / file.name, ok);
+        if (!ok) {
+            lastError = "data folder " + data.string() + ": " + file.name + " is missing or unreadable";
+            return false;
+        }
+        rapidjson::Document document;
+        document.Parse(file.text->c_str(), file.text->size());
+        if (document.HasParseError() || !document.IsObject()) {
+            lastError = "data folder " + data.string() + ": " + file.name + " is not a JSON dictionary";
+            return false;
+        }
+    }
+    staticDir = (data / "static").string();
+
+    // The signing key: 40 hex digits on one line.
+    const std::string keyPath
+        = options.keyFile.empty() ? (data / "dev-signing-key").string() : options.keyFile;
+    bool keyRead = false;
+    const std::string keyText = trimmed(readText(keyPath, keyRead));
+    if (!keyRead || keyText.size() != 40 || !decodeHex(keyText, key)) {
+        lastError = "key file " + keyPath + " does not hold 40 hex digits";
+        return false;
+    }
+
+    if (!options.logFile.empty()) {
+        logStream = std::fopen(options.logFile.c_str(), "a");
+        if (!logStream) {
+            lastError = "log file " + options.logFile + " cannot be opened";
+            return false;
+        }
+    }
+    if (options.keyFile.empty())
+        logLine("warning: signing with the shipped development key (a public value, for loopback only)");
+
+    if (options.tls) {
+        std::string folder = options.certDir;
+        if (folder.empty() && !options.readyFile.empty())
+            folder = fs::path(options.readyFile).parent_path().string();
+        if (folder.empty()) {
+            std::string pattern = (fs::temp_directory_path() / "brimvale-standin-XXXXXX").string();
+            if (!::mkdtemp(pattern.data())) {
+                lastError = "cannot make a private folder for the certificate";
+                return false;
+            }
+            privateCertDir = folder = pattern;
+        }
+        const TestCertificate certificate = TestCertificate::create(folder, "standin");
+        if (!certificate.ok()) {
+            lastError = "certificate: " + certificate.error;
+            return false;
+        }
+        ::chmod(certificate.keyPath.c_str(), 0600);
+        certPath = certificate.certPath;
+        certKeyPath = certificate.keyPath;
+        certPin = certificate.pin;
+        http = std::make_unique<LoopbackHttpServer>(certificate.certPath, certificate.keyPath);
+    } else {
+        http = std::make_unique<LoopbackHttpServer>();
+    }
+    http->setRecording(false);
+    serve();
+
+    lastFailure = Failure::Listen;
+    if (!http->start(options.port)) {
+        lastError = "cannot listen on 127.0.0.1 port " + std::to_string(options.port);
+        http.reset();
+        return false;
+    }
+    wamp = std::make_unique<WampRouter>();
+    wamp->setRecording(false);
+    wamp->setWelcomeDetails(welcomeJson);
+    wamp->setHelloCheck(
+        [this](const std::string& realm, const std::string& details) { return helloCheck(realm, details); });
+    WampRouter::Options routerOptions;
+    routerOptions.port = options.wampPort;
+    if (options.tls) {
+        routerOptions.certificatePath = certPath;
+        routerOptions.privateKeyPath = certKeyPath;
+    }
+    if (!wamp->start(routerOptions)) {
+        lastError = "cannot listen on 127.0.0.1 port " + std::to_string(options.wampPort) + " (router)";
+        stop();
+        return false;
+    }
+
+    if (!options.readyFile.empty()) {
+        std::string text = "http_url=" + httpUrl() + "\nwamp_url=" + wampUrl() + "\n";
+        if (options.tls)
+            text += "ca_file=" + certPath + "\npin=" + certPin + "\n";
+        const std::string temporary = options.readyFile + ".tmp";
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out || std::rename(temporary.c_str(), options.readyFile.c_str()) != 0) {
+            lastFailure = Failure::Setting;
+            lastError = "ready file " + options.readyFile + " cannot be written";
+            stop();
+            return false;
+        }
+    }
+    lastFailure = Failure::None;
+    logLine("listening: " + httpUrl() + " and " + wampUrl());
+    return true;
+}
+
+void BackendStandin::stop()
+{
+    if (http)
+        http->stop();
+    if (wamp)
+        wamp->stop();
+    http.reset();
+    wamp.reset();
+    std::lock_guard lock(mutex);
+    if (logStream) {
+        std::fclose(logStream);
+        logStream = nullptr;
+    }
+}
+
+std::string BackendStandin::httpUrl() const
+{
+    return http ? http->baseUrl() : std::string();
+}
+
+std::string BackendStandin::wampUrl() const
+{
+    return wamp ? std::string(options.tls ? "wss" : "ws") + "://localhost:" + std::to_string(wamp->port())
+                : std::string();
+}
+
+int BackendStandin::httpPort() const
+{
+    return http ? http->port() : 0;
+}
+
+int BackendStandin::wampPort() const
+{
+    return wamp ? wamp->port() : 0;
+}
+
+void BackendStandin::setClock(std::function<int64_t()> secondsNow)
+{
+    std::lock_guard lock(mutex);
+    clock = std::move(secondsNow);
+}
+
+std::vector<BackendStandin::Account> BackendStandin::accounts() const
+{
+    std::lock_guard lock(mutex);
+    std::vector<Account> out;
+    for (const auto& [id, account] : accountsById)
+        out.push_back(account);
+    return out;
+}
+
+std::vector<int32_t> BackendStandin::ledgerNumbers(int64_t userId) const
+{
+    std::shared_ptr<PacketBackend> ledger;
+    {
+        std::lock_guard lock(mutex);
+        const auto it = ledgers.find(userId);
+        if (it == ledgers.end())
+            return {};
+        ledger = it->second;
+    }
+    std::vector<int32_t> numbers;
+    for (const auto& entry : ledger->ledger())
+        numbers.push_back(entry.number);
+    return numbers;
+}
+
+void BackendStandin::pushCommand(
+    int64_t userId, const std::string& cid, const std::string& cmd, const std::string& argsJson)
+{
+    std::lock_guard lock(mutex);
+    const auto it = ledgers.find(userId);
+    if (it != ledgers.end())
+        it->second->pushCommand(cid, cmd, argsJson);
+}
+
+std::vector<std::string> BackendStandin::exchangeLog() const
+{
+    std::lock_guard lock(mutex);
+    return { logLines.begin(), logLines.end() };
+}
+
+void BackendStandin::logLine(const std::string& line)
+{
+    const std::string text = timeStamp() + " " + line;
+    std::lock_guard lock(mutex);
+    logLines.push_back(text);
+    while (logLines.size() > kLogLinesKept)
+        logLines.pop_front();
+    std::FILE* stream = logStream ? logStream : stderr;
+    std::fprintf(stream, "%s\n", text.c_str());
+    std::fflush(stream);
+}
+
+std::string BackendStandin::helloCheck(const std::string& realm, const std::string& detailsJson)
+{
+    std::string reason;
+    int64_t userId = 0;
+    if (!realm.empty()) {
+        reason = "wamp.error.no_such_realm";
+    } else {
+        rapidjson::Document details;
+        details.Parse(detailsJson.c_str(), detailsJson.size());
+        const bool idOk = details.IsObject() && details.HasMember("user_id") && details["user_id"].IsInt64();
+        const bool tokenOk = details.IsObject() && details.HasMember("security_token")
+            && details["security_token"].IsString();
+        if (idOk)
+            userId = details["user_id"].GetInt64();
+        std::lock_guard lock(mutex);
+        const auto it = idOk ? accountsById.find(userId) : accountsById.end();
+        if (!tokenOk || it == accountsById.end() || it->second.token.empty()
+            || !sameText(it->second.token, details["security_token"].GetString()))
+            reason = "wamp.error.not_authorized";
+    }
+    logLine(
+        "WAMP HELLO user " + std::to_string(userId) + " " + (reason.empty() ? "WELCOME" : "ABORT " + reason));
+    return reason;
+}
+
+void BackendStandin::serve()
+{
+    // Answers with `status` and `body`, signs the body when asked to, logs the exchange.
+    auto finish = [this](const httplib::Request& request, httplib::Response& response, int status,
+                      const std::string& body, int64_t userId, const std::string& note,
+                      std::chrono::steady_clock::time_point began,
+                      const std::string& contentType = "application/json") {
+        response.status = status;
+        if (wantsSignature(request))
+            response.set_header("x-cv-sign", hmacHex(key, body));
+        response.set_content(body, contentType);
+        const auto ms
+            = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began)
+                  .count();
+        logLine(request.method + " " + request.path + " " + std::to_string(status) + " user "
+            + std::to_string(userId) + " in " + std::to_string(request.body.size()) + " out "
+            + std::to_string(body.size()) + " " + std::to_string(ms) + " ms"
+            + (note.empty() ? "" : " " + note));
+    };
+
+    // Login: POST <base>/user/<id>/<deviceId>/login
+    http->handle("POST", R"((.*)/user/([^/]*)/([^/]*)/login)",
+        [this, finish](const httplib::Request& request, httplib::Response& response) {
+            const auto began = std::chrono::steady_clock::now();
+            auto bad = [&](const std::string& reason) {
+                finish(request, response, 400, errorBody(wire::LoginError::BadRequest, reason), 0, reason,
+                    began);
+            };
+            if (request.body.size() > kMaxBody) {
+                finish(request, response, 413, errorBody(wire::LoginError::BadRequest, "request too large"),
+                    0, "request too large", began);
+                return;
+            }
+            const std::string signature = request.get_header_value("x-cv-sign");
+            if (!request.has_header("x-cv-sign"))
+                return bad("no x-cv-sign");
+            if (!sameText(signature, hmacHex(key, request.body)))
+                return bad("bad signature");
+            if (!looksLikeForm(request.body))
+                return bad("body is not a form");
+            const int64_t pathId = parseId(request.matches[2]);
+            if (pathId == 0)
+                return bad("user id in the path is not a positive integer");
+            const PacketBackend::Pairs form = PacketBackend::parseForm(request.body);
+            int userIdValues = 0;
+            for (const auto& [name, value] : form) {
+                if (name != wire::kParamUserId)
+                    continue;
+                ++userIdValues;
+                if (parseId(value) != pathId)
+                    return bad("user_id differs from the path");
+            }
+            if (userIdValues == 0)
+                return bad("no user_id");
+            const std::string* tokenValue = formValue(form, std::string(wire::kParamSecurityToken));
+            const std::string token = tokenValue ? *tokenValue : std::string();
+
+            std::string note;
+            std::string answer;
+            {
+                std::unique_lock lock(mutex);
+                auto it = accountsById.find(pathId);
+                const bool known = it != accountsById.end();
+                if ((known && (token.empty() || !sameText(token, it->second.token)))
+                    || (!known && !token.empty())) {
+                    lock.unlock();
+                    finish(request, response, 401,
+                        errorBody(wire::LoginError::InvalidSecurityToken,
+                            std::string(wire::loginErrorMessage(
+                                static_cast<int32_t>(wire::LoginError::InvalidSecurityToken)))),
+                        pathId, "invalid security token", began);
+                    return;
+                }
+                if (!known) {
+                    Account account;
+                    account.id = pathId;
+                    account.token = randomHex(32);
+                    account.userJson = userJson;
+                    it = accountsById.emplace(pathId, std::move(account)).first;
+                    note = "new account";
+                } else {
+                    note = "login";
+                }
+                Account& account = it->second;
+                account.sessionId = randomHex(16);
+                auto ledger = std::make_shared<PacketBackend>(key, key);
+                ledger->setRequireBodySignature(true);
+                ledger->setCommandResult("{}");
+                ledger->setRestartOnRenumber(true);
+                ledger->setStrictCommands(true);
+                ledgers[pathId] = std::move(ledger);
+
+                rapidjson::Document document(rapidjson::kObjectType);
+                auto& allocator = document.GetAllocator();
+                document.AddMember(
+                    stringValue(wire::kUserId, allocator), rapidjson::Value(pathId), allocator);
+                document.AddMember(stringValue(wire::kSecurityToken, allocator),
+                    stringValue(account.token, allocator), allocator);
+                document.AddMember(stringValue(wire::kSessionId, allocator),
+                    stringValue(account.sessionId, allocator), allocator);
+                rapidjson::Document extra;
+                extra.Parse(loginJson.c_str(), loginJson.size());
+                for (auto& member : extra.GetObject()) {
+                    rapidjson::Value name(member.name, allocator);
+                    rapidjson::Value value(member.value, allocator);
+                    document.RemoveMember(name);
+                    document.AddMember(name, value, allocator);
+                }
+                rapidjson::Document config;
+                config.Parse(configJson.c_str(), configJson.size());
+                substitute(config, config.GetAllocator(),
+                    { { "${HTTP_URL}", httpUrl() }, { "${WAMP_URL}", wampUrl() } });
+                document.AddMember(
+                    stringValue(wire::kConfig, allocator), rapidjson::Value(config, allocator), allocator);
+                rapidjson::Document user;
+                user.Parse(account.userJson.c_str(), account.userJson.size());
+                if (user.IsObject()) {
+                    user.RemoveMember("timestamp");
+                    user.AddMember("timestamp", rapidjson::Value(clock()), user.GetAllocator());
+                    if (!user.HasMember("playerInfo") || !user["playerInfo"].IsObject()) {
+                        user.RemoveMember("playerInfo");
+                        user.AddMember(
+                            "playerInfo", rapidjson::Value(rapidjson::kObjectType), user.GetAllocator());
+                    }
+                    auto& info = user["playerInfo"];
+                    info.RemoveMember("id");
+                    info.AddMember(
+                        "id", stringValue(std::to_string(pathId), user.GetAllocator()), user.GetAllocator());
+                }
+                document.AddMember(
+                    stringValue(wire::kUser, allocator), rapidjson::Value(user, allocator), allocator);
+                answer = jsonText(document);
+            }
+            finish(request, response, 200, answer, pathId, note, began);
+        });
+
+    // Command packets: POST <base>/vazaruvederi/packet/execution
+    http->handle("POST", R"((.*)/vazaruvederi/packet/execution)",
+        [this, finish](const httplib::Request& request, httplib::Response& response) {
+            const auto began = std::chrono::steady_clock::now();
+            if (request.body.size() > kMaxBody) {
+                finish(
+                    request, response, 413, simpleError("request too large"), 0, "request too large", began);
+                return;
+            }
+            const PacketBackend::Pairs form = PacketBackend::parseForm(request.body);
+            const std::string* userText = formValue(form, "userId");
+            if (!userText)
+                userText = formValue(form, "USERID");
+            const std::string* session = formValue(form, "sessionId");
+            if (!session)
+                session = formValue(form, "user_key");
+            const int64_t userId = userText ? parseId(*userText) : 0;
+            std::shared_ptr<PacketBackend> ledger;
+            {
+                std::lock_guard lock(mutex);
+                const auto account = accountsById.find(userId);
+                if (account != accountsById.end() && session && !account->second.sessionId.empty()
+                    && sameText(*session, account->second.sessionId))
+                    ledger = ledgers[userId];
+            }
+            if (!ledger) {
+                finish(request, response, 400,
+                    simpleError(std::string(
+                        wire::loginErrorMessage(static_cast<int32_t>(wire::LoginError::InvalidSession)))),
+                    userId, "invalid session", began);
+                return;
+            }
+            PacketBackend::Pairs headers(request.headers.begin(), request.headers.end());
+            const size_t before = ledger->ledgerSize();
+            const PacketBackend::Answer answer
+                = ledger->handle(request.method, PacketBackend::kPath, headers, request.body);
+            response.status = answer.status;
+            std::string contentType = "text/plain";
+            for (const auto& [name, value] : answer.headers) {
+                if (strcasecmp(name.c_str(), "Content-Type") == 0)
+                    contentType = value;
+                else
+                    response.set_header(name, value);
+            }
+            response.set_content(answer.body, contentType);
+            std::string note;
+            if (answer.status != 200)
+                note = answer.body;
+            else if (static_cast<size_t>(ledger->ledgerSize()) == before)
+                note = "answered from ledger";
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - began)
+                                .count();
+            logLine(request.method + " " + request.path + " " + std::to_string(answer.status) + " user "
+                + std::to_string(userId) + " in " + std::to_string(request.body.size()) + " out "
+                + std::to_string(answer.body.size()) + " " + std::to_string(ms) + " ms"
+                + (note.empty() ? "" : " " + note));
+        });
+
+    // Fire-and-forget posts.
+    http->handle("POST",
+        R"((.*)/(unauthorized/track|track|mobile/track/login-error|mobile/quality_stats|mobile/crash-trigger|game/track/sync-error|game/log/client))",
+        [finish](const httplib::Request& request, httplib::Response& response) {
+            finish(request, response, 200, "{}", 0, "", std::chrono::steady_clock::now());
+        });
+    http->handle("*", R"((.*)/feature-info/[^/]+)",
+        [finish](const httplib::Request& request, httplib::Response& response) {
+            finish(request, response, 200, R"({"featureData":{}})", 0, "", std::chrono::steady_clock::now());
+        });
+
+    // Static files under data/static/.
+    http->handle("GET", R"((.*)/static/(.*))",
+        [this, finish](const httplib::Request& request, httplib::Response& response) {
+            const auto began = std::chrono::steady_clock::now();
+            const std::string relative = request.matches[2];
+            bool safe = !relative.empty() && relative.front() != '/';
+            for (const auto& part : fs::path(relative)) {
+                if (part == ".." || part == ".")
+                    safe = false;
+            }
+            const fs::path file = fs::path(staticDir) / relative;
+            std::error_code ec;
+            if (safe && fs::is_regular_file(file, ec)) {
+                bool ok = false;
+                const std::string body = readText(file, ok);
+                if (ok) {
+                    finish(request, response, 200, body, 0, "", began, "application/octet-stream");
+                    return;
+                }
+            }
+            finish(request, response, 404, simpleError("not found"), 0, "not found", began);
+        });
+
+    http->handle("*", ".*", [finish](const httplib::Request& request, httplib::Response& response) {
+        finish(request, response, 404, simpleError("not found"), 0, "not found",
+            std::chrono::steady_clock::now());
+    });
+}
+
+} // namespace brimvale::standin

@@ -30,6 +30,7 @@ public:
     void beginFrame();
     // Colour (and opacity) for the images that follow; premultiplied blending scales the
     // colour by the opacity.
+    using kiln::Node::setColor;
     void setColor(const kiln::Color4B& color) { _color = color; }
     // Appends the frame's triangles transformed by (a, b, c, d, tx, ty).
     void addImage(const FlashAtlasFrame& frame, const float (&m)[6]);

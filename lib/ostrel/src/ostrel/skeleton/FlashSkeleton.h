@@ -98,6 +98,7 @@ private:
 
     FlashSkeleton() = default;
     ~FlashSkeleton() override;
+    using kiln::Node::init;
     bool init(FlashAtlasInfo* atlas, FlashPackAnimationsData* store, const std::string& resourceKey);
     void prepare(FlashAnimation* animation);
     void evaluate(float step);

@@ -48,6 +48,7 @@ public:
 
     ~ISkeleton() override;
 
+    using kiln::Node::init;
     bool init(ISkeletonLoader* loader, const std::string& name, const std::string& variant,
         const std::vector<std::string>& options, ISkeletonDelegate* delegate, LoadedCallback onLoaded,
         FailedCallback onLoadFailed);
@@ -57,8 +58,8 @@ public:
     virtual float getCurrentTime() const = 0;
     virtual float getEventTime(const std::string& animation, const std::string& eventName) const = 0;
     virtual void setCurrentTime(float seconds) = 0;
-    virtual void pause();
-    virtual void resume();
+    void pause() override;
+    void resume() override;
     virtual void setTimeScale(float scale);
     virtual void setUpdateOnlyWhenVisible(bool flag);
     virtual kiln::Node* getRuntimeNode() const = 0;

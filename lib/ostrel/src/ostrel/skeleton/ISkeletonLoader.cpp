@@ -55,7 +55,9 @@ std::string ISkeletonLoader::resourceKey(
     std::string key = resourceKey(name, variant);
     if (options.empty())
         return key;
-    for (const auto& [set, suffix] : _suffixRules) {
+    for (const auto& rule : _suffixRules) {
+        const auto& set = rule.first;
+        const auto& suffix = rule.second;
         const bool all = std::all_of(
             options.begin(), options.end(), [&set](const std::string& o) { return set.count(o); });
         if (all)

@@ -180,14 +180,18 @@ void LibWebsocketConnection::onReceive(const char* data, size_t length, bool com
     // The text is taken out first: the callback may close or reconnect this connection.
     const std::string text = std::move(received);
     received.clear();
-    AttrDictionary dictionary;
-    if (JsonAttrParser().parse(text, dictionary)) {
-        messageCallback(dictionary);
+    // WAMP messages are arrays: the first character picks the tree to read into, so
+    // each message is parsed once.
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && text[first] == '[') {
+        AttrList list;
+        if (JsonAttrParser().parse(text, list))
+            messageCallback(list);
         return;
     }
-    AttrList list;
-    if (JsonAttrParser().parse(text, list))
-        messageCallback(list);
+    AttrDictionary dictionary;
+    if (JsonAttrParser().parse(text, dictionary))
+        messageCallback(dictionary);
 }
 
 void LibWebsocketConnection::onPong()

@@ -30,19 +30,6 @@ EVP_MAC* hmacAlgorithm()
     return algorithm;
 }
 
-// A message or key larger than OpenSSL's lengths is fed in pieces.
-template <typename Feed> void feedInPieces(const void* bytes, size_t length, Feed feed)
-{
-    const auto* input = static_cast<const unsigned char*>(bytes);
-    constexpr size_t kPiece = size_t(1) << 30;
-    while (length > 0) {
-        const size_t piece = std::min(length, kPiece);
-        feed(input, piece);
-        input += piece;
-        length -= piece;
-    }
-}
-
 } // namespace
 
 Sha256Context::Sha256Context(Sha256Context&& other) noexcept
@@ -82,8 +69,7 @@ void sha256Update(Sha256Context& context, const void* bytes, size_t length)
 {
     if (!context.digest)
         sha256Init(context);
-    feedInPieces(bytes, length,
-        [&](const unsigned char* piece, size_t size) { EVP_DigestUpdate(context.digest, piece, size); });
+    EVP_DigestUpdate(context.digest, bytes, length);
 }
 
 void sha256Final(Sha256Context& context, uint8_t* digest)
@@ -119,8 +105,7 @@ void hmacSha256(const void* key, size_t keyLength, const void* message, size_t m
     const auto* keyBytes = keyLength > 0 ? static_cast<const unsigned char*>(key) : &kNoKey;
     if (EVP_MAC_init(mac, keyBytes, keyLength, params) != 1)
         std::abort();
-    feedInPieces(message, messageLength,
-        [&](const unsigned char* piece, size_t size) { EVP_MAC_update(mac, piece, size); });
+    EVP_MAC_update(mac, static_cast<const unsigned char*>(message), messageLength);
     unsigned char full[EVP_MAX_MD_SIZE];
     size_t length = 0;
     EVP_MAC_final(mac, full, &length, sizeof full);

@@ -471,18 +471,8 @@ void Console::commandTouchSubCommandTap(int fd, const std::string& args)
     float x = static_cast<float>(utils::atof(parts[1].c_str()));
     float y = static_cast<float>(utils::atof(parts[2].c_str()));
     _touchId = randomTouchId();
-    intptr_t id = _touchId;
-    runOnMainThread([id, x, y] {
-        GLView* view = Director::getInstance()->getOpenGLView();
-        if (!view) {
-            return;
-        }
-        intptr_t ids[1] = { id };
-        float xs[1] = { x };
-        float ys[1] = { y };
-        view->handleTouchesBegin(1, ids, xs, ys);
-        view->handleTouchesEnd(1, ids, xs, ys);
-    });
+    queueTouch(0, _touchId, x, y);
+    queueTouch(2, _touchId, x, y);
 }
 
 void Console::commandTouchSubCommandSwipe(int fd, const std::string& args)

@@ -105,12 +105,8 @@ MenuItem* Menu::getItemForTouch(Touch* touch, const Camera* camera)
 bool Menu::onTouchBegan(Touch* touch, Event*)
 {
     const Camera* camera = Camera::getVisitingCamera();
-    if (_state != WAITING || !_visible || !_enabled || !camera)
+    if (_state != WAITING || !_visible || !_enabled || !camera || !hasVisibleAncestors())
         return false;
-    for (const Node* ancestor = _parent; ancestor; ancestor = ancestor->getParent()) {
-        if (!ancestor->isVisible())
-            return false;
-    }
     MenuItem* item = getItemForTouch(touch, camera);
     if (!item)
         return false;

@@ -112,6 +112,15 @@ public:
 
     virtual void setVisible(bool visible);
     virtual bool isVisible() const { return _visible; }
+    // True when no node above this one is hidden (touch handlers ask before claiming).
+    bool hasVisibleAncestors() const
+    {
+        for (const Node* ancestor = _parent; ancestor; ancestor = ancestor->getParent()) {
+            if (!ancestor->isVisible())
+                return false;
+        }
+        return true;
+    }
 
     // Degrees; positive angles turn clockwise.
     virtual void setRotation(float rotation);

@@ -175,12 +175,7 @@ void Control::onTouchCancelled(Touch*, Event*) { }
 
 bool Control::hasVisibleParents() const
 {
-    for (const Node* parent = _parent; parent; parent = parent->getParent()) {
-        if (!parent->isVisible()) {
-            return false;
-        }
-    }
-    return true;
+    return hasVisibleAncestors();
 }
 
 } // namespace kiln::extension

@@ -498,12 +498,7 @@ void ScrollView::removeAllChildrenWithCleanup(bool cleanup)
 
 bool ScrollView::hasVisibleParents() const
 {
-    for (const Node* parent = _parent; parent; parent = parent->getParent()) {
-        if (!parent->isVisible()) {
-            return false;
-        }
-    }
-    return true;
+    return hasVisibleAncestors();
 }
 
 Rect ScrollView::getViewRect()

@@ -319,12 +319,7 @@ bool Widget::isAncestorsEnabled() const
 
 bool Widget::isAncestorsVisible() const
 {
-    for (const Node* node = _parent; node; node = node->getParent()) {
-        if (!node->isVisible()) {
-            return false;
-        }
-    }
-    return true;
+    return hasVisibleAncestors();
 }
 
 bool Widget::onTouchBegan(Touch* touch, Event*)

@@ -117,15 +117,17 @@ TEST_F(WebsocketConnection, SendsInOrderAndReceivesWholeMessages)
     EXPECT_EQ(connection->outgoingCount(), 0u);
 
     ASSERT_TRUE(connectNow());
+    // Frames that open with text are no router message: nothing comes back that could
+    // arrive in the middle of the receiving cases below.
     for (int32_t i = 0; i < 5; ++i) {
         AttrList message;
-        message.push(i);
         message.push("frame");
+        message.push(i);
         connection->send(message);
     }
     ASSERT_TRUE(until([this] { return router.inboundText().size() == 5; }));
-    const std::vector<std::string> sent { R"([0,"frame"])", R"([1,"frame"])", R"([2,"frame"])",
-        R"([3,"frame"])", R"([4,"frame"])" };
+    const std::vector<std::string> sent { R"(["frame",0])", R"(["frame",1])", R"(["frame",2])",
+        R"(["frame",3])", R"(["frame",4])" };
     EXPECT_EQ(router.inboundText(), sent);
     EXPECT_EQ(router.binaryFramesReceived(), 0);
 

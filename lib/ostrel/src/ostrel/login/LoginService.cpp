@@ -277,6 +277,8 @@ Petition LoginService::login(Petition petition, Callback callback)
     if (requestHook)
         requestHook(request);
 
+    // Running, so that a caller's cancel marks it cancelled and its answer changes nothing.
+    petition.markRunning();
     // The service is owned by a shared handle; an answer that arrives after it is gone
     // is dropped.
     std::weak_ptr<LoginService> weak = weak_from_this();
@@ -444,6 +446,8 @@ void LoginService::handleErrorAnswer(const HttpResponse& response, const AttrDic
         if (message.empty()) {
             const Attr& text = entry.asDictionary().get(key(wire::kErrorMessage));
             message = isNonEmptyString(text) ? text.asValue().toString() : response.getErrorText();
+            if (message.empty())
+                message = "HTTP status " + std::to_string(status);
         }
         error = Error(message, wireCode, kDomain);
     } else if (success) {
@@ -451,7 +455,10 @@ void LoginService::handleErrorAnswer(const HttpResponse& response, const AttrDic
         error = Error(
             std::string(wire::loginErrorMessage(kResultCouldNotLoadUser)), kResultCouldNotLoadUser, kDomain);
     } else {
-        error = Error(response.getErrorText(), status, kDomain);
+        std::string text = response.getErrorText();
+        if (text.empty())
+            text = "HTTP status " + std::to_string(status);
+        error = Error(text, status, kDomain);
     }
     fail(petition, callback, refineLoginError(error, answer), answer);
 }

@@ -204,7 +204,19 @@ bool UserManager::storeCredentials(uint64_t id, const std::string& value)
 
 std::string UserManager::securityToken() const
 {
-    return local.getSecurityToken();
+    std::string token = local.getSecurityToken();
+    if (!token.empty())
+        return token;
+    // Nothing set in this run yet: the stored token (read once, then kept).
+    std::lock_guard lock(idMutex);
+    token = local.getSecurityToken();
+    if (token.empty()) {
+        if (const auto stored = storedToken(); stored && !stored->empty()) {
+            token = *stored;
+            local.setSecurityToken(token);
+        }
+    }
+    return token;
 }
 
 void UserManager::setSecurityToken(std::string value)

@@ -73,7 +73,8 @@ public:
     // false. The stored id and token always belong together.
     bool storeCredentials(uint64_t id, const std::string& token);
 
-    // The local user's credentials: plain in-memory values as they were last set.
+    // The local user's credentials as they were last set; the security token, until one
+    // is set, is the stored one.
     std::string securityToken() const;
     void setSecurityToken(std::string value);
     // Empty: the local user has no session.
@@ -126,7 +127,7 @@ private:
     uint64_t nextListener = 1; // guarded by listenersMutex
     mutable uint64_t announcedId = 0; // guarded by listenersMutex
 
-    CorvaneLoginLocalUser local; // guards its own fields
+    mutable CorvaneLoginLocalUser local; // guards its own fields
     std::unique_ptr<UserIdentity> userIdentity;
     std::once_flag identityOnce;
 

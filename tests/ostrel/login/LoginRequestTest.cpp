@@ -418,3 +418,41 @@ TEST(LoginRequestSecrets, DumpsRedactTokens)
 }
 
 } // namespace
+
+namespace {
+
+// The login carries the player's credentials: release builds send it over https only.
+TEST(LoginRequestSecrets, BaseUrlMustBeHttpsInRelease)
+{
+    struct Row {
+        const char* url;
+        bool release;
+        bool accepted;
+    };
+    const Row rows[] = {
+        { "https://backend.example", true, true },
+        { "http://backend.example", true, false },
+        { "http://127.0.0.1:8080", false, true },
+        { "https://backend.example", false, true },
+        { "ftp://backend.example", false, false },
+        { "", true, false },
+        { "HTTPS-not-a-scheme", true, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.url);
+        EXPECT_EQ(ostrel::LoginService::acceptsBaseUrl(row.url, row.release), row.accepted);
+    }
+    // This build's own rule applies to the service's address and to the hook.
+    ostrel::LoginService service;
+    EXPECT_EQ(service.setBaseUrl("http://127.0.0.1:1"), !ostrel::LoginService::kReleaseBuild);
+    EXPECT_TRUE(service.setBaseUrl("https://backend.example"));
+    EXPECT_EQ(service.buildUrl("login").rfind("https://backend.example/user/", 0), 0u);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(service.setBaseUrl("ftp://backend.example"));
+    testing::internal::GetCapturedStderr();
+    ostrel::hooks::baseUrl.install([] { return std::string("ftp://backend.example"); });
+    EXPECT_EQ(service.buildUrl("login").rfind("/user/", 0), 0u) << "a refused address is left out";
+    ostrel::hooks::baseUrl.uninstall();
+}
+
+} // namespace

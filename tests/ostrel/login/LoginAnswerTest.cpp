@@ -475,6 +475,8 @@ TEST_F(LoginAnswer, FlagsOfASuccessfulAnswer)
         bool tapresearchExcluded;
         std::string privilegedToken;
         uint64_t privilegedId;
+        bool banned = false;
+        bool agreementPending = false;
     };
     const Row rows[] = {
         { "nothing", "", true, false, std::nullopt, false, "", 0 },
@@ -490,6 +492,8 @@ TEST_F(LoginAnswer, FlagsOfASuccessfulAnswer)
             std::nullopt, false, "", 0 },
         { "ban and agreement of the wrong kind", R"(,"ban_info":[1,2],"legal_agreement":"yes")", true, false,
             std::nullopt, false, "", 0 },
+        { "ban and agreement", R"(,"ban_info":{"type":1},"legal_agreement":{"display":true})", true, false,
+            std::nullopt, false, "", 0, true, true },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -507,7 +511,8 @@ TEST_F(LoginAnswer, FlagsOfASuccessfulAnswer)
         EXPECT_EQ(identity.isFacebookEnabled(), row.facebook);
         EXPECT_TRUE(identity.getPrivilegedToken() == row.privilegedToken);
         EXPECT_EQ(identity.getPrivilegedUserId(), row.privilegedId);
-        EXPECT_FALSE(service->getBanInfo().isBanned());
+        EXPECT_EQ(service->getBanInfo().isBanned(), row.banned);
+        EXPECT_EQ(service->isLegalAgreementPending(), row.agreementPending);
     }
 }
 

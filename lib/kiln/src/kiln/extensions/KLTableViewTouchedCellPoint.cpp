@@ -31,6 +31,14 @@ bool KLTableViewTouchedCellPoint::onTouchBegan(Touch* touch, Event* event)
     return claimed;
 }
 
+TableViewCell* KLTableViewTouchedCellPoint::cellForTouch(Touch* touch)
+{
+    TableViewCell* cell = TableView::cellForTouch(touch);
+    if (cell != nullptr)
+        _touchedPoint = cell->convertTouchToNodeSpace(touch);
+    return cell;
+}
+
 void KLTableViewTouchedCellPoint::onTouchEnded(Touch* touch, Event* event)
 {
     if (_touchedCell)

@@ -2,7 +2,8 @@
 
 // A table view that remembers where the last touch fell: in the touched cell's own space
 // when a cell is touched, else in the table's space, so that a delegate's
-// tableCellTouched can tell which part of a cell was hit. Main thread only.
+// tableCellHighlight and tableCellTouched can tell which part of a cell was hit.
+// Main thread only.
 
 #include "kiln/extensions/TableView.h"
 
@@ -20,6 +21,10 @@ public:
 
 protected:
     KLTableViewTouchedCellPoint() = default;
+
+    // Records the point in the selected cell's space before the delegate hears of the
+    // highlight, so that the highlight handler gets the same kind of point as the tap.
+    TableViewCell* cellForTouch(Touch* touch) override;
 
     Vec2 _touchedPoint;
 };

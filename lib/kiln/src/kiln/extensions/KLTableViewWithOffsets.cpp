@@ -63,7 +63,7 @@ Vec2 KLTableViewWithOffsets::getOffsetToCenterCellAtIndex(ssize_t idx)
 TableViewCell* KLTableViewWithOffsets::cellForTouch(Touch* touch)
 {
     // The start and end space belong to no cell.
-    return isTouchInsideCell(touch) ? TableView::cellForTouch(touch) : nullptr;
+    return isTouchInsideCell(touch) ? KLTableViewTouchedCellPoint::cellForTouch(touch) : nullptr;
 }
 
 bool KLTableViewWithOffsets::onTouchBegan(Touch* touch, Event* event)

@@ -1,8 +1,11 @@
 // A frame animation sprite played on a running director with a hand-driven clock.
 #include "ostrel/view/CVAnimation.h"
+#include "ostrel/view/CVAnimatedSprite.h"
+#include "ostrel/view/CVCountdownProgressBar.h"
 
 #include "kiln/2d/Animation.h"
 #include "kiln/2d/AnimationFrame.h"
+#include "kiln/2d/Label.h"
 #include "kiln/2d/Scene.h"
 #include "kiln/2d/SpriteFrame.h"
 #include "kiln/extensions/GlDirectorFixture.h"
@@ -163,6 +166,40 @@ TEST_F(CVAnimationTest, NoAnimationGivesNoSprite)
 {
     EXPECT_EQ(CVAnimation::createWithAnimation(nullptr), nullptr);
     EXPECT_EQ(CVAnimation::createWithAnimation(Animation::create()), nullptr);
+}
+
+TEST_F(CVAnimationTest, NewBarsAndAnimatedSpritesStartEmpty)
+{
+    auto* bar = new CVCountdownProgressBar();
+    EXPECT_EQ(bar->getTotalDuration(), -1);
+    EXPECT_EQ(bar->getTimeLabel(), nullptr);
+    EXPECT_EQ(bar->getFillSprite(), nullptr);
+    EXPECT_EQ(bar->getBackgroundSprite(), nullptr);
+    EXPECT_EQ(bar->getFrameSprite(), nullptr);
+    EXPECT_EQ(bar->getBarWidth(), 0.0f);
+    EXPECT_EQ(bar->getMinFillWidth(), 0.0f);
+    // The time label shows only while there is a duration to count down.
+    Label* label = Label::create();
+    bar->setTimeLabel(label);
+    EXPECT_EQ(label->getParent(), bar);
+    EXPECT_FALSE(label->isVisible());
+    bar->setTotalDuration(30);
+    EXPECT_TRUE(bar->isTimeLabelShown());
+    bar->setTotalDuration(0);
+    EXPECT_FALSE(label->isVisible());
+    bar->release();
+
+    auto* animated = new CVAnimatedSprite();
+    EXPECT_EQ(animated->getAnimationType(), 1);
+    EXPECT_EQ(animated->getLoadedPose().scaleX, 0.0f);
+    animated->setPosition(4, 5);
+    animated->setScale(2, 3);
+    animated->setRotation(30);
+    animated->onNodeLoaded(animated, nullptr);
+    const CVAnimatedSprite::Pose pose = animated->getLoadedPose();
+    EXPECT_EQ(std::vector<float>({ pose.x, pose.y, pose.scaleX, pose.scaleY, pose.rotation }),
+        std::vector<float>({ 4, 5, 2, 3, 30 }));
+    animated->release();
 }
 
 } // namespace

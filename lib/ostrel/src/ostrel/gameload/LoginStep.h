@@ -48,6 +48,10 @@ public:
             onResult(result);
     }
 
+    // The login reports its progress up to 0.99 only: the step completes through
+    // finish(), never through its progress.
+    void setProgress(float value) override { Step::setProgress(value < 0.99f ? value : 0.99f); }
+
 protected:
     // Calls the on-start and on-configure callables; the work that follows belongs
     // to the login flow, which finishes the step.

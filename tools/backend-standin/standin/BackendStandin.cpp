@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -202,6 +203,28 @@ std::string simpleError(const std::string& message)
     auto& allocator = document.GetAllocator();
     document.AddMember("error", stringValue(message, allocator), allocator);
     return jsonText(document);
+}
+
+// The override's extra keys replace or join the answer's top level; its removed keys go.
+void applyKeyChanges(rapidjson::Document& document, const BackendStandin::LoginOverride& change)
+{
+    if (!document.IsObject())
+        return;
+    auto& allocator = document.GetAllocator();
+    for (const auto& name : change.removedKeys)
+        document.RemoveMember(name.c_str());
+    if (change.extraJson.empty())
+        return;
+    rapidjson::Document extra;
+    extra.Parse(change.extraJson.c_str(), change.extraJson.size());
+    if (!extra.IsObject())
+        return;
+    for (auto& member : extra.GetObject()) {
+        rapidjson::Value name(member.name, allocator);
+        rapidjson::Value value(member.value, allocator);
+        document.RemoveMember(name);
+        document.AddMember(name, value, allocator);
+    }
 }
 
 std::string timeStamp()
@@ -439,6 +462,18 @@ void BackendStandin::pushCommand(
         it->second->pushCommand(cid, cmd, argsJson);
 }
 
+void BackendStandin::overrideNextLogin(LoginOverride change)
+{
+    std::lock_guard lock(mutex);
+    nextLogin = std::move(change);
+}
+
+bool BackendStandin::loginOverridePending() const
+{
+    std::lock_guard lock(mutex);
+    return nextLogin.has_value();
+}
+
 std::vector<std::string> BackendStandin::exchangeLog() const
 {
     std::lock_guard lock(mutex);
@@ -488,10 +523,17 @@ void BackendStandin::serve()
     auto finish = [this](const httplib::Request& request, httplib::Response& response, int status,
                       const std::string& body, int64_t userId, const std::string& note,
                       std::chrono::steady_clock::time_point began,
-                      const std::string& contentType = "application/json") {
+                      const std::string& contentType = "application/json",
+                      LoginOverride::Signature sign = LoginOverride::Signature::Right) {
         response.status = status;
-        if (wantsSignature(request))
-            response.set_header("x-cv-sign", hmacHex(key, body));
+        if (wantsSignature(request) && sign != LoginOverride::Signature::Missing) {
+            std::string signature
+                = hmacHex(sign == LoginOverride::Signature::Wrong ? key + "-not" : key, body);
+            if (sign == LoginOverride::Signature::UpperCase)
+                std::transform(signature.begin(), signature.end(), signature.begin(),
+                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            response.set_header("x-cv-sign", signature);
+        }
         response.set_content(body, contentType);
         const auto ms
             = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began)
@@ -541,6 +583,8 @@ void BackendStandin::serve()
 
             std::string note;
             std::string answer;
+            int status = 200;
+            std::optional<LoginOverride> change;
             {
                 std::unique_lock lock(mutex);
                 auto it = accountsById.find(pathId);
@@ -553,6 +597,31 @@ void BackendStandin::serve()
                             std::string(wire::loginErrorMessage(
                                 static_cast<int32_t>(wire::LoginError::InvalidSecurityToken)))),
                         pathId, "invalid security token", began);
+                    return;
+                }
+                change.swap(nextLogin);
+                if (change && (change->errorCode || change->rawBody)) {
+                    lock.unlock();
+                    std::string body;
+                    if (change->rawBody) {
+                        body = *change->rawBody;
+                    } else {
+                        const int code = *change->errorCode;
+                        const std::string message = !change->errorMessage.empty()
+                            ? change->errorMessage
+                            : std::string(wire::loginErrorMessage(code));
+                        rapidjson::Document document;
+                        document.Parse(errorBody(static_cast<wire::LoginError>(code), message).c_str());
+                        applyKeyChanges(document, *change);
+                        body = jsonText(document);
+                    }
+                    const int overriddenStatus
+                        = change->status != 0 ? change->status : (change->rawBody ? 200 : 400);
+                    std::string overriddenNote = "answer overridden";
+                    if (change->delay.count() > 0 && http->sleepUnlessStopped(change->delay))
+                        overriddenNote += " (delay cut by stop)";
+                    finish(request, response, overriddenStatus, body, pathId, overriddenNote, began,
+                        "application/json", change->signature);
                     return;
                 }
                 if (!known) {
@@ -613,9 +682,21 @@ void BackendStandin::serve()
                 }
                 document.AddMember(
                     stringValue(wire::kUser, allocator), rapidjson::Value(user, allocator), allocator);
+                if (change) {
+                    applyKeyChanges(document, *change);
+                    note += " (answer overridden)";
+                }
                 answer = jsonText(document);
             }
-            finish(request, response, 200, answer, pathId, note, began);
+            auto sign = LoginOverride::Signature::Right;
+            if (change) {
+                if (change->status != 0)
+                    status = change->status;
+                sign = change->signature;
+                if (change->delay.count() > 0 && http->sleepUnlessStopped(change->delay))
+                    note += " (delay cut by stop)";
+            }
+            finish(request, response, status, answer, pathId, note, began, "application/json", sign);
         });
 
     // Command packets: POST <base>/vazaruvederi/packet/execution

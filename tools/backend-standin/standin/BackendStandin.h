@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,42 @@ public:
     // The HMAC key in use (bytes).
     const std::string& signingKey() const { return key; }
 
+    // For tests: how the answer to the next login request is changed. It applies, once, to
+    // the next login request that passes the stand-in's own checks (signature, form, ids
+    // and token); requests the stand-in refuses keep their normal answer and leave it
+    // waiting. Everything is optional; a default-made override changes nothing.
+    //   LoginOverride change;
+    //   change.errorCode = 2;                        // {"error":{"code":2,"message":...}}
+    //   standin.overrideNextLogin(change);
+    struct LoginOverride {
+        enum class Signature { Right, Wrong, Missing, UpperCase };
+        // How "x-cv-sign" is written when the request asked for it ("X-Accept: cv-sign"):
+        // over the answer body with the key, with another key, not at all, or with the
+        // right digits in upper case.
+        Signature signature = Signature::Right;
+        // The answer's status; 0 keeps the normal one (200, or 400 for an error answer).
+        int status = 0;
+        // An error answer {"error": {"code": n, "message": m}} with this wire code. The
+        // message is errorMessage, or when that is empty the shared table's text for the
+        // code. No account or session is made or changed.
+        std::optional<int> errorCode;
+        std::string errorMessage;
+        // This exact body instead of the answer (after the delay and with the signature
+        // above). No account or session is made or changed.
+        std::optional<std::string> rawBody;
+        // A JSON dictionary whose keys are added to the answer's top level, replacing keys
+        // of the same name (for example {"security_token": 5} or {"http_code": 503}).
+        std::string extraJson;
+        // Top-level keys taken out of the answer (for example "session_id").
+        std::vector<std::string> removedKeys;
+        // How long the answer waits after the login was applied (stop() ends the wait).
+        std::chrono::milliseconds delay { 0 };
+    };
+    // Replaces the pending override, if any.
+    void overrideNextLogin(LoginOverride change);
+    // Whether an override is still waiting for its login.
+    bool loginOverridePending() const;
+
     // For tests.
     void setClock(std::function<int64_t()> secondsNow);
     std::vector<Account> accounts() const;
@@ -120,6 +157,7 @@ private:
     std::map<int64_t, Account> accountsById;
     std::map<int64_t, std::shared_ptr<PacketBackend>> ledgers; // by account, of its open session
     std::deque<std::string> logLines;
+    std::optional<LoginOverride> nextLogin;
     std::FILE* logStream = nullptr;
 };
 

@@ -213,6 +213,117 @@ TEST_P(BackendStandinLogin, Table)
 INSTANTIATE_TEST_SUITE_P(, BackendStandinLogin, ::testing::Values(false, true),
     [](const auto& info) { return info.param ? "Tls" : "Plain"; });
 
+TEST_F(BackendStandinTest, LoginOverrides)
+{
+    startStandin(false);
+    using Override = BackendStandin::LoginOverride;
+    auto signedWith = [&](const httplib::Result& result) {
+        if (!result->has_header("x-cv-sign"))
+            return std::string("missing");
+        const std::string signature = result->get_header_value("x-cv-sign");
+        const std::string right = BackendStandin::hmacHex(standin.signingKey(), result->body);
+        return signature == right       ? std::string("right")
+            : signature == upper(right) ? std::string("upper")
+                                        : std::string("wrong");
+    };
+
+    // A request the stand-in refuses keeps its own answer and leaves the override waiting.
+    Override error;
+    error.errorCode = static_cast<int>(wire::LoginError::CouldNotLoadUser);
+    error.extraJson = R"({"http_code":503})";
+    standin.overrideNextLogin(error);
+    auto refused = post("/user/8/d/login", loginForm("8", ""), Sign::Wrong);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    EXPECT_TRUE(standin.loginOverridePending());
+
+    // An error answer by wire code makes no account.
+    auto failed = post("/user/8/d/login", loginForm("8", ""));
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->status, 400);
+    EXPECT_EQ(failed->body, R"({"error":{"code":2,"message":"Could not load the user."},"http_code":503})");
+    EXPECT_EQ(signedWith(failed), "right");
+    EXPECT_FALSE(standin.loginOverridePending());
+    EXPECT_TRUE(standin.accounts().empty());
+
+    // Raw bodies and signatures, one login each; the next login is normal again.
+    struct Row {
+        const char* name;
+        Override change;
+        int status;
+        const char* signature;
+        const char* body; // empty: a login answer
+    };
+    Override raw;
+    raw.rawBody = "[1,2]";
+    Override wrong;
+    wrong.signature = Override::Signature::Wrong;
+    Override missing;
+    missing.signature = Override::Signature::Missing;
+    missing.status = 202;
+    Override upperCase;
+    upperCase.signature = Override::Signature::UpperCase;
+    upperCase.rawBody = "not json";
+    const Row rows[] = {
+        { "raw body", raw, 200, "right", "[1,2]" },
+        { "wrong signature", wrong, 200, "wrong", "" },
+        { "missing signature", missing, 202, "missing", "" },
+        { "upper-case signature", upperCase, 200, "upper", "not json" },
+        { "no override", Override(), 200, "right", "" },
+    };
+    int64_t id = 100;
+    for (const auto& row : rows) {
+        ++id;
+        standin.overrideNextLogin(row.change);
+        const std::string text = std::to_string(id);
+        auto result = post("/user/" + text + "/d/login", loginForm(text, ""));
+        ASSERT_TRUE(result) << row.name;
+        EXPECT_EQ(result->status, row.status) << row.name;
+        EXPECT_EQ(signedWith(result), row.signature) << row.name;
+        if (*row.body)
+            EXPECT_EQ(result->body, row.body) << row.name;
+        else
+            EXPECT_TRUE(parse(result->body).HasMember("session_id")) << row.name;
+        const auto accounts = standin.accounts();
+        const bool made = std::any_of(
+            accounts.begin(), accounts.end(), [&](const auto& account) { return account.id == id; });
+        EXPECT_EQ(made, !*row.body) << row.name;
+    }
+
+    auto first = post("/user/9/d/login", loginForm("9", ""));
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->status, 200);
+    const std::string token = parse(first->body)["security_token"].GetString();
+    auto sessionOf9 = [&] {
+        for (const auto& account : standin.accounts()) {
+            if (account.id == 9)
+                return account.sessionId;
+        }
+        return std::string();
+    };
+
+    // Changed keys and a delay: the login is applied (a new session), the answer differs.
+    Override keys;
+    keys.extraJson = R"({"security_token":5,"flag":true})";
+    keys.removedKeys = { "session_id", "config" };
+    keys.delay = std::chrono::milliseconds(200);
+    standin.overrideNextLogin(keys);
+    const std::string sessionBefore = sessionOf9();
+    const auto began = std::chrono::steady_clock::now();
+    auto changed = post("/user/9/d/login", loginForm("9", token));
+    ASSERT_TRUE(changed);
+    EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(200));
+    ASSERT_EQ(changed->status, 200);
+    EXPECT_TRUE(answerSigned(changed));
+    auto answer = parse(changed->body);
+    EXPECT_EQ(answer["security_token"].GetInt(), 5);
+    EXPECT_TRUE(answer["flag"].GetBool());
+    EXPECT_FALSE(answer.HasMember("session_id"));
+    EXPECT_FALSE(answer.HasMember("config"));
+    EXPECT_TRUE(answer.HasMember("user"));
+    EXPECT_NE(sessionOf9(), sessionBefore);
+}
+
 TEST_F(BackendStandinTest, OtherPaths)
 {
     startStandin(false);

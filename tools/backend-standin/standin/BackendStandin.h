@@ -1,5 +1,8 @@
 #pragma once
 
+#include "packets/PacketBackend.h"
+#include "standin/StandinState.h"
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -12,10 +15,13 @@
 #include <string>
 #include <vector>
 
+namespace httplib {
+struct Request;
+}
+
 namespace brimvale::standin {
 
 class LoopbackHttpServer;
-class PacketBackend;
 class WampRouter;
 
 // The local backend stand-in: serves the signed login answer (credentials, "config" and
@@ -34,6 +40,9 @@ public:
         std::string dataDir; // empty: the shipped data folder
         bool tls = false;
         std::string keyFile; // 40 hex digits; empty: the shipped development key
+        // Accounts, player data and ledgers are kept in this file between runs; empty
+        // keeps everything in memory.
+        std::string stateFile;
         std::string readyFile; // written once both listeners are up; may be empty
         std::string logFile; // the exchange log; empty: stderr
         // Where the certificate goes when there is no ready file; empty: a private
@@ -45,12 +54,17 @@ public:
     // listener that could not be opened (exit 1).
     enum class Failure { None, Setting, Listen };
 
-    struct Account {
-        int64_t id = 0;
-        std::string token;
-        std::string sessionId; // the open session; empty for none
-        std::string userJson; // the player's data
-    };
+    using Account = StandinAccount;
+
+    // Applies one command of a packet: the account, the command's "args" (JSON text) and
+    // the player's data (a JSON dictionary as text, which the handler may change) in; the
+    // command's "result" (JSON text; empty for {}) out. Runs under the stand-in's lock.
+    using CommandHandler
+        = std::function<std::string(int64_t userId, const std::string& argsJson, std::string& userJson)>;
+
+    // Writes the state file; false when it could not. The default writes a temporary file
+    // in the same folder (0600), syncs it, renames it over `path` and syncs the folder.
+    using StateWriter = std::function<bool(const std::string& path, const std::string& text)>;
 
     BackendStandin();
     ~BackendStandin();
@@ -63,7 +77,7 @@ public:
     // Loads the data folder and the key, starts both listeners and writes the ready file.
     // False with error() and failure() set when it could not.
     bool start(const Options& options);
-    // Stops both listeners (handlers in progress finish). Idempotent.
+    // Stops both listeners (handlers in progress finish) and writes the state. Idempotent.
     void stop();
 
     const std::string& error() const { return lastError; }
@@ -114,12 +128,23 @@ public:
     // Whether an override is still waiting for its login.
     bool loginOverridePending() const;
 
+    // The handler of a command name (replacing one of the same name); an empty function
+    // takes it out. Commands without a handler get "result": {}.
+    void setCommandHandler(const std::string& cmd, CommandHandler handler);
+
     // For tests.
     void setClock(std::function<int64_t()> secondsNow);
+    // Replaces the state writer (an empty function restores the default). It is called
+    // after every change, also without a state file (with an empty path); when it fails
+    // the change is undone and the exchange answered 503.
+    void setStateWriter(StateWriter writer);
+    static bool writeFileAtomically(const std::string& path, const std::string& text);
     std::vector<Account> accounts() const;
-    // The open session's ledger of an account: command numbers in order.
+    // The open session's ledger of an account: command numbers in order, and whole.
     std::vector<int32_t> ledgerNumbers(int64_t userId) const;
-    // A command that rides in the next packet answer of the account's open session.
+    std::vector<PacketBackend::LedgerEntry> ledger(int64_t userId) const;
+    // A command that rides in the next packet answer of the account's open session (and
+    // in that answer's resends only), kept in the state until then.
     void pushCommand(
         int64_t userId, const std::string& cid, const std::string& cmd, const std::string& argsJson);
     // The last exchange-log lines (at most a few hundred).
@@ -130,9 +155,15 @@ public:
     static std::string hmacHex(const std::string& key, const std::string& bytes);
 
 private:
-    struct Session;
     void serve();
+    std::shared_ptr<PacketBackend> makeLedger(int64_t userId);
+    // Caller holds the mutex. Writes the state when it changed; false when the writer
+    // failed (the caller then undoes its change).
+    bool storeState();
+    std::string stateText() const;
     void logLine(const std::string& line);
+    void logExchange(const httplib::Request& request, int status, int64_t userId, size_t outSize,
+        const std::string& note, std::chrono::steady_clock::time_point began);
     std::string helloCheck(const std::string& realm, const std::string& detailsJson);
 
     Options options;
@@ -155,6 +186,10 @@ private:
     mutable std::mutex mutex;
     std::function<int64_t()> clock;
     std::map<int64_t, Account> accountsById;
+    std::map<std::string, CommandHandler> handlers;
+    StateWriter stateWriter;
+    bool writerReplaced = false;
+    std::string storedText; // the state as last written
     std::map<int64_t, std::shared_ptr<PacketBackend>> ledgers; // by account, of its open session
     std::deque<std::string> logLines;
     std::optional<LoginOverride> nextLogin;

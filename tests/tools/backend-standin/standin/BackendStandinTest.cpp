@@ -175,16 +175,31 @@ TEST_P(BackendStandinLogin, Table)
         EXPECT_TRUE(error["error"]["message"].IsString()) << row.name;
         const auto accountsAfter = standin.accounts();
         ASSERT_EQ(accountsAfter.size(), accountsBefore.size()) << row.name;
-        EXPECT_EQ(accountsAfter[0].token, accountsBefore[0].token) << row.name;
-        EXPECT_EQ(accountsAfter[0].sessionId, accountsBefore[0].sessionId) << row.name;
+        EXPECT_EQ(accountsAfter[0].tokenSha256, accountsBefore[0].tokenSha256) << row.name;
+        EXPECT_EQ(accountsAfter[0].sessionSha256, accountsBefore[0].sessionSha256) << row.name;
     }
 
-    // A body over 1 MB is refused as too large, and nothing changes.
-    auto large
-        = post("/api/user/42/dev-1/login", loginForm("42", token) + "&pad=" + std::string(1 << 20, 'a'));
-    ASSERT_TRUE(large);
-    EXPECT_EQ(large->status, 413);
-    EXPECT_EQ(standin.accounts()[0].sessionId, accountsBefore[0].sessionId);
+    // A body over 8 KB is refused as too large in the stand-in's own signed form (also past
+    // the HTTP library's own limit on form bodies), and nothing changes.
+    for (const size_t padding : { size_t { 9000 }, size_t { 1 } << 21 }) {
+        auto large
+            = post("/api/user/42/dev-1/login", loginForm("42", token) + "&pad=" + std::string(padding, 'a'));
+        ASSERT_TRUE(large);
+        EXPECT_EQ(large->status, 413);
+        EXPECT_TRUE(answerSigned(large));
+        EXPECT_EQ(large->body, R"({"error":{"code":0,"message":"request too large"}})");
+        EXPECT_EQ(standin.accounts()[0].sessionSha256, accountsBefore[0].sessionSha256);
+    }
+    // The same connection still serves the next request after a body that was dropped.
+    auto sameConnection = client();
+    sameConnection->set_keep_alive(true);
+    const std::string big = loginForm("42", token) + "&pad=" + std::string(20000, 'a');
+    httplib::Headers bigHeaders { { "X-Accept", "cv-sign" },
+        { "x-cv-sign", BackendStandin::hmacHex(standin.signingKey(), big) } };
+    EXPECT_EQ(
+        sameConnection->Post("/user/42//login", bigHeaders, big, "application/x-www-form-urlencoded")->status,
+        413);
+    EXPECT_EQ(sameConnection->Get("/static/readme.txt")->status, 200);
 
     // A later login: the same token, a new session; the old session's packets are refused.
     auto again = post("/user/42//login", loginForm("42", token));
@@ -297,7 +312,7 @@ TEST_F(BackendStandinTest, LoginOverrides)
     auto sessionOf9 = [&] {
         for (const auto& account : standin.accounts()) {
             if (account.id == 9)
-                return account.sessionId;
+                return account.sessionSha256;
         }
         return std::string();
     };

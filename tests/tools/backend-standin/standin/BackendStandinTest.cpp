@@ -15,11 +15,14 @@
 #undef DELETE
 #endif
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,10 +61,11 @@ class BackendStandinTest : public ::testing::Test {
 protected:
     void TearDown() override { standin.stop(); }
 
-    void startStandin(bool tls)
+    void startStandin(bool tls, const std::string& stateFile = "")
     {
         BackendStandin::Options options;
         options.tls = tls;
+        options.stateFile = stateFile;
         options.certDir = dir.path().string();
         options.logFile = dir.file("exchange.log");
         ASSERT_TRUE(standin.start(options)) << standin.error();
@@ -485,6 +489,133 @@ TEST_F(BackendStandinPackets, ExactlyOnce)
     EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 }));
 }
 
+class BackendStandinState : public BackendStandinPackets {
+protected:
+    // Logs in through the client's stack; the answer's token and session.
+    std::pair<std::string, std::string> login(int64_t id, const std::string& token, int* status = nullptr)
+    {
+        const std::string text = std::to_string(id);
+        ostrel::HttpRequest request(
+            standin.httpUrl() + "/user/" + text + "/d/login", ostrel::HttpRequest::POST);
+        request.addParam("user_id", text);
+        request.addParam("security_token", token);
+        request.addParam("user_id", text);
+        ostrel::HttpResponse response;
+        services->requestSync(request, response);
+        if (status)
+            *status = response.getStatus();
+        auto answer = parse(response.getBodyText());
+        if (response.getStatus() != 200 || !answer.IsObject())
+            return {};
+        return { answer["security_token"].GetString(), answer["session_id"].GetString() };
+    }
+
+    int64_t gold(int64_t id)
+    {
+        for (const auto& account : standin.accounts()) {
+            if (account.id == id)
+                return parse(account.userJson)["playerInfo"]["gold"].GetInt64();
+        }
+        return -1;
+    }
+};
+
+TEST_F(BackendStandinState, RestartAndWriteFailure)
+{
+    const std::string stateFile = dir.file("state.json");
+    // A handler that changes the player's data; its result is answered.
+    auto addGold = [](int64_t, const std::string& args, std::string& user) {
+        auto data = parse(user);
+        auto& info = data["playerInfo"];
+        info["gold"].SetInt64(info["gold"].GetInt64() + parse(args)[0].GetInt64());
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        data.Accept(writer);
+        user = buffer.GetString();
+        return "{\"gold\":" + std::to_string(info["gold"].GetInt64()) + "}";
+    };
+    startStandin(false, stateFile);
+    standin.setCommandHandler("add_gold", addGold);
+    makeClientStack();
+    const auto [token, session] = login(7, "");
+    ASSERT_FALSE(token.empty());
+    EXPECT_EQ(gold(7), 5000);
+
+    const std::string first = R"({"first_number":1,"commands":[{"cmd":"add_gold","number":1,"args":[10]}]})";
+    const auto applied = packet(7, session, first);
+    ASSERT_EQ(applied.getStatus(), 200) << applied.getBodyText();
+    EXPECT_EQ(
+        applied.getBodyText(), R"({"response":[{"cmd":"add_gold","number":1,"result":{"gold":5010}}]})");
+    standin.pushCommand(7, "p1", "server_note", "[]");
+    const std::string second
+        = R"({"first_number":2,"ts":1,"commands":[{"cmd":"add_gold","number":2,"args":[5],"time":1}]})";
+    const auto withPush = packet(7, session, second);
+    ASSERT_EQ(withPush.getStatus(), 200);
+    EXPECT_NE(withPush.getBodyText().find(R"("push":{"commands":[{"cid":"p1")"), std::string::npos);
+    EXPECT_EQ(gold(7), 5015);
+
+    // The file: 0600, and no secret in clear.
+    struct stat info { };
+    ASSERT_EQ(::stat(stateFile.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    std::string stored = brimvale::test::readFile(stateFile);
+    EXPECT_EQ(stored.find(token), std::string::npos);
+    EXPECT_EQ(stored.find(session), std::string::npos);
+
+    // Stop and start again on the same file: the last packet's resend is answered from the
+    // ledger byte for byte (its push too, and no second push), and the stored token logs in.
+    standin.stop();
+    startStandin(false, stateFile);
+    standin.setCommandHandler("add_gold", addGold);
+    makeClientStack();
+    const std::string resent
+        = R"({"first_number":2,"ts":9,"commands":[{"cmd":"add_gold","number":2,"args":[5],"time":9}]})";
+    const auto again = packet(7, session, resent);
+    ASSERT_EQ(again.getStatus(), 200) << again.getBodyText();
+    EXPECT_EQ(again.getBodyText(), withPush.getBodyText());
+    EXPECT_EQ(gold(7), 5015);
+    const auto next = packet(7, session,
+        R"({"first_number":3,"commands":[{"cmd":"add_gold","number":3,"args":[1]}],"acks":["p1"]})");
+    EXPECT_EQ(next.getBodyText(), R"({"response":[{"cmd":"add_gold","number":3,"result":{"gold":5016}}]})");
+
+    // A state writer that fails: the change is undone and the exchange gets 503.
+    standin.setStateWriter([](const std::string&, const std::string&) { return false; });
+    stored = brimvale::test::readFile(stateFile);
+    const auto numbersBefore = standin.ledgerNumbers(7);
+    const std::string fourth
+        = R"({"first_number":4,"commands":[{"cmd":"add_gold","number":4,"args":[100]}]})";
+    EXPECT_EQ(packet(7, session, fourth).getStatus(), 503);
+    EXPECT_EQ(standin.ledgerNumbers(7), numbersBefore);
+    EXPECT_EQ(gold(7), 5016);
+    int status = 0;
+    EXPECT_TRUE(login(7, token, &status).first.empty());
+    EXPECT_EQ(status, 503);
+    EXPECT_TRUE(login(8, "", &status).first.empty());
+    EXPECT_EQ(status, 503);
+    EXPECT_EQ(standin.accounts().size(), 1u);
+    EXPECT_EQ(brimvale::test::readFile(stateFile), stored);
+
+    // With the writer back, the resent packet is applied once and the old session holds.
+    standin.setStateWriter(nullptr);
+    const auto retried = packet(7, session, fourth);
+    EXPECT_EQ(retried.getStatus(), 200) << retried.getBodyText();
+    EXPECT_EQ(gold(7), 5116);
+    standin.stop();
+
+    // A state file that does not parse, or has an unknown version, is refused and left as it is.
+    for (const char* text :
+        { "{not json", R"({"version":2,"accounts":[]})", R"({"version":1,"accounts":[{"id":1}]})" }) {
+        brimvale::test::writeFile(stateFile, text);
+        BackendStandin::Options options;
+        options.stateFile = stateFile;
+        options.logFile = dir.file("bad-state.log");
+        EXPECT_FALSE(standin.start(options)) << text;
+        EXPECT_EQ(standin.failure(), BackendStandin::Failure::Setting) << text;
+        EXPECT_NE(standin.error().find("state file"), std::string::npos) << standin.error();
+        EXPECT_EQ(brimvale::test::readFile(stateFile), text);
+    }
+}
+
 // The client's realtime stack (libwebsockets connection, WAMP session) against the router.
 class BackendStandinRealtime : public BackendStandinTest {
 protected:
@@ -695,7 +826,9 @@ TEST_F(BackendStandinProgram, StartStop)
 {
     const std::string ready = dir.file("ready");
     const std::string log = dir.file("exchange.log");
-    const pid_t pid = spawn({ "--tls", "--ready-file", ready, "--log", log }, dir.file("stderr"));
+    const std::string state = dir.file("state.json");
+    const pid_t pid
+        = spawn({ "--tls", "--state", state, "--ready-file", ready, "--log", log }, dir.file("stderr"));
     ASSERT_GT(pid, 0);
     std::map<std::string, std::string> values;
     for (int i = 0; i < 400 && values.size() < 4; ++i) {
@@ -737,11 +870,16 @@ TEST_F(BackendStandinProgram, StartStop)
     EXPECT_NE(logText.find("new account"), std::string::npos) << logText;
     EXPECT_NE(logText.find("development key"), std::string::npos) << logText;
     EXPECT_EQ(logText.find(token), std::string::npos);
+    // The account was stored, by the digest of its token only.
+    const std::string stored = brimvale::test::readFile(state);
+    EXPECT_NE(stored.find("\"id\":5"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find(token), std::string::npos);
 
     // Start errors: exit 2, naming the option or file.
     const std::string badData = dir.file("bad-data");
     std::filesystem::create_directories(badData);
     brimvale::test::writeFile(dir.path() / "short-key", "1234");
+    brimvale::test::writeFile(dir.path() / "broken-state", R"({"version":7})");
     struct Row {
         std::vector<std::string> arguments;
         const char* named;
@@ -753,6 +891,8 @@ TEST_F(BackendStandinProgram, StartStop)
         { { "--port" }, "--port" },
         { { "--data", badData }, "config.json" },
         { { "--key-file", dir.file("short-key") }, "short-key" },
+        { { "--state", dir.file("broken-state") }, "broken-state" },
+        { { "--state", dir.file("no-folder/state.json") }, "no-folder" },
     };
     // A port in use: exit 1, naming the port.
     BackendStandin holder;

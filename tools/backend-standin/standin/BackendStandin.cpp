@@ -6,7 +6,7 @@
 #include "standin/CommandHandlers.h"
 #include "wamp/WampRouter.h"
 
-#include "ostrel/login/LoginWire.h"
+#include "LoginWire.h"
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
@@ -417,8 +417,15 @@ bool BackendStandin::start(const Options& options_)
     wamp = std::make_unique<WampRouter>();
     wamp->setRecording(false);
     wamp->setWelcomeDetails(welcomeJson);
-    wamp->setHelloCheck(
-        [this](const std::string& realm, const std::string& details) { return helloCheck(realm, details); });
+    wamp->setHelloCheck([this](const std::string& realm, const std::string& details, std::string& label) {
+        return helloCheck(realm, details, label);
+    });
+    wamp->setExchangeLog([this](const WampRouter::Exchange& exchange) {
+        logLine("WAMP " + exchange.type + (exchange.uri.empty() ? "" : " " + exchange.uri) + " "
+            + (exchange.reply.empty() ? "-" : exchange.reply) + " user "
+            + (exchange.label.empty() ? "0" : exchange.label) + " in " + std::to_string(exchange.inBytes)
+            + " out " + std::to_string(exchange.outBytes));
+    });
     WampRouter::Options routerOptions;
     routerOptions.port = options.wampPort;
     if (options.tls) {
@@ -673,29 +680,30 @@ void BackendStandin::logLine(const std::string& line)
     std::fflush(stream);
 }
 
-std::string BackendStandin::helloCheck(const std::string& realm, const std::string& detailsJson)
+std::string BackendStandin::helloCheck(
+    const std::string& realm, const std::string& detailsJson, std::string& label)
 {
-    std::string reason;
-    int64_t userId = 0;
-    if (!realm.empty()) {
-        reason = "wamp.error.no_such_realm";
-    } else {
-        rapidjson::Document details;
-        details.Parse(detailsJson.c_str(), detailsJson.size());
-        const bool idOk = details.IsObject() && details.HasMember("user_id") && details["user_id"].IsInt64();
-        const bool tokenOk = details.IsObject() && details.HasMember("security_token")
-            && details["security_token"].IsString();
-        if (idOk)
-            userId = details["user_id"].GetInt64();
-        std::lock_guard lock(mutex);
-        const auto it = idOk ? accountsById.find(userId) : accountsById.end();
-        if (!tokenOk || it == accountsById.end()
-            || !sameText(it->second.tokenSha256, sha256Hex(details["security_token"].GetString())))
-            reason = "wamp.error.not_authorized";
-    }
-    logLine(
-        "WAMP HELLO user " + std::to_string(userId) + " " + (reason.empty() ? "WELCOME" : "ABORT " + reason));
-    return reason;
+    rapidjson::Document details;
+    details.Parse(detailsJson.c_str(), detailsJson.size());
+    const bool idOk = details.IsObject() && details.HasMember("user_id") && details["user_id"].IsInt64();
+    if (idOk)
+        label = std::to_string(details["user_id"].GetInt64()); // names the session in the log
+    if (!realm.empty())
+        return "wamp.error.no_such_realm";
+    if (!idOk || !details.HasMember("security_token") || !details["security_token"].IsString())
+        return "wamp.error.not_authorized";
+    std::lock_guard lock(mutex);
+    const auto it = accountsById.find(details["user_id"].GetInt64());
+    if (it == accountsById.end()
+        || !sameText(it->second.tokenSha256, sha256Hex(details["security_token"].GetString())))
+        return "wamp.error.not_authorized";
+    return {};
+}
+
+int BackendStandin::pushEvent(
+    int64_t userId, int64_t subscriptionId, const std::string& argsJson, const std::string& kwargsJson)
+{
+    return wamp ? wamp->eventToLabel(std::to_string(userId), subscriptionId, argsJson, kwargsJson) : 0;
 }
 
 void BackendStandin::serve()

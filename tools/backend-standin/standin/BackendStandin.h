@@ -149,7 +149,12 @@ public:
         int64_t userId, const std::string& cid, const std::string& cmd, const std::string& argsJson);
     // The last exchange-log lines (at most a few hundred).
     std::vector<std::string> exchangeLog() const;
-    // The router, for pushing events to joined sessions.
+    // An EVENT [36, subscriptionId, publicationId, {}, args, kwargs] to every realtime
+    // session the account joined (JSON texts; empty leaves them out). Answers how many
+    // sessions got it.
+    int pushEvent(int64_t userId, int64_t subscriptionId, const std::string& argsJson,
+        const std::string& kwargsJson = "");
+    // The router, for scripting.
     WampRouter& router() { return *wamp; }
 
     static std::string hmacHex(const std::string& key, const std::string& bytes);
@@ -164,7 +169,7 @@ private:
     void logLine(const std::string& line);
     void logExchange(const httplib::Request& request, int status, int64_t userId, size_t outSize,
         const std::string& note, std::chrono::steady_clock::time_point began);
-    std::string helloCheck(const std::string& realm, const std::string& detailsJson);
+    std::string helloCheck(const std::string& realm, const std::string& detailsJson, std::string& label);
 
     Options options;
     std::string key;

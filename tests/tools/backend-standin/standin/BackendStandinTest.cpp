@@ -7,6 +7,7 @@
 #include "ostrel/realtime/LibWebsocketConnectionsManager.h"
 #include "ostrel/realtime/WAMPNetworkConnection.h"
 #include "ostrel/util/Error.h"
+#include "ostrel/util/JsonAttrSerializer.h"
 
 #include "support/TempDir.h"
 
@@ -47,6 +48,13 @@ namespace wire = ostrel::login_wire;
 std::string upper(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+std::string json(const ostrel::Attr& value)
+{
+    std::string text;
+    ostrel::JsonAttrSerializer().serialize(value, text);
     return text;
 }
 
@@ -750,10 +758,40 @@ TEST_F(BackendStandinRealtime, JoinAndCall)
     ASSERT_TRUE(until([&] { return published; }));
     EXPECT_FALSE(publishError);
 
+    // An event pushed through the C++ API reaches the account's joined session only.
+    std::string eventArgs;
+    session->attachSubscription({ 9100, "bv.note" },
+        [&](const ostrel::AttrList& args, const ostrel::AttrDictionary&) { eventArgs = json(args); });
+    EXPECT_EQ(standin.pushEvent(32, 9100, R"([2])"), 0);
+    EXPECT_EQ(standin.pushEvent(31, 9100, R"([1,"a"])"), 1);
+    ASSERT_TRUE(until([&] { return !eventArgs.empty(); }));
+    EXPECT_EQ(eventArgs, R"([1,"a"])");
+
     // GOODBYE is answered.
     ostrel::Petition leaving = session->leave("wamp.close.close_realm");
     EXPECT_TRUE(until([&] { return leaving.isOver(); }));
     EXPECT_FALSE(session->isJoined());
+
+    // A frame that is no message (a list without a code) is logged and ignored.
+    ostrel::AttrList notAMessage;
+    notAMessage.push("HELLO");
+    connection->send(notAMessage);
+    const auto logged = [&](const std::string& text) {
+        const auto lines = standin.exchangeLog();
+        return std::any_of(lines.begin(), lines.end(),
+            [&](const auto& line) { return line.find(text) != std::string::npos; });
+    };
+    ASSERT_TRUE(until([&] { return logged("WAMP MALFORMED"); }));
+
+    // One log line per message, with its user and what it got; no token.
+    for (const char* text : { "WAMP HELLO ABORT wamp.error.no_such_realm user 31",
+             "WAMP HELLO ABORT wamp.error.not_authorized user 32", "WAMP HELLO WELCOME user 31",
+             "WAMP CALL bv.unknown ERROR wamp.error.no_such_procedure user 31",
+             "WAMP PUBLISH bv.note PUBLISHED user 31", "WAMP EVENT EVENT user 31",
+             "WAMP GOODBYE GOODBYE user 31" })
+        EXPECT_TRUE(logged(text)) << text;
+    for (const auto& line : standin.exchangeLog())
+        EXPECT_EQ(line.find(token), std::string::npos) << line;
 }
 
 TEST(BackendStandinData, ShippedDataParses)

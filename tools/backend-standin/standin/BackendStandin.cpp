@@ -397,7 +397,6 @@ bool BackendStandin::start(const Options& options_)
             lastError = "certificate: " + certificate.error;
             return false;
         }
-        ::chmod(certificate.keyPath.c_str(), 0600);
         certPath = certificate.certPath;
         certKeyPath = certificate.keyPath;
         certPin = certificate.pin;

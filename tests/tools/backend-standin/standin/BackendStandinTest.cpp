@@ -463,6 +463,14 @@ TEST_F(BackendStandinPackets, ExactlyOnce)
         next.getBodyText().find(R"("push":{"commands":[{"cid":"p1","cmd":"server_note")"), std::string::npos)
         << next.getBodyText();
     EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1, 2, 3, 4 }));
+    // The push rode in that answer: its resend carries it again (the same bytes), the
+    // next packet does not.
+    EXPECT_EQ(packet(9001, session, R"({"first_number":4,"commands":[{"cmd":"d","number":4,"args":[]}]})")
+                  .getBodyText(),
+        next.getBodyText());
+    EXPECT_EQ(packet(9001, session, R"({"first_number":5,"commands":[{"cmd":"e","number":5}],"acks":["p1"]})")
+                  .getBodyText(),
+        R"({"response":[{"cmd":"e","number":5,"result":{}}]})");
 
     // The client's queue was reset and numbers afresh in the same session: number 1 with
     // another command is new, and the old entries from 1 on are gone.
@@ -475,26 +483,94 @@ TEST_F(BackendStandinPackets, ExactlyOnce)
     EXPECT_EQ(packet(9001, session, restarted).getBodyText(), renumbered.getBodyText());
     EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 }));
 
-    // Bad packets from the open session: 400 and nothing applied.
-    const char* badPackets[] = {
-        "[1,2]",
-        "not json",
-        R"({"first_number":"2","commands":[]})",
-        R"({"first_number":2,"commands":{"cmd":"y"}})",
-        R"({"first_number":2,"commands":[{"cmd":"y","number":2},{"number":3}]})",
-        R"({"first_number":2,"commands":[{"cmd":"y","number":2},{"cmd":"z","number":"3"}]})",
-        R"({"first_number":2,"commands":[{"cmd":"y","number":2},{"cmd":"z","number":5}]})",
+    // Bad packets from the open session: 400 with the reason, and nothing applied.
+    struct Bad {
+        const char* data;
+        const char* error;
     };
-    for (const char* data : badPackets) {
-        EXPECT_EQ(packet(9001, session, data).getStatus(), 400) << data;
-        EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 })) << data;
+    const Bad badPackets[] = {
+        { "[1,2]", "data is not a JSON dictionary" },
+        { "not json", "data is not a JSON dictionary" },
+        { R"({"first_number":"2","commands":[]})", "first_number is not an integer" },
+        { R"({"first_number":2,"commands":{"cmd":"y"}})", "commands is not a list" },
+        { R"({"first_number":2,"commands":[{"cmd":"y","number":2},{"number":3}]})", "command 1 has no cmd" },
+        { R"({"first_number":2,"commands":[{"cmd":"y","number":2},{"cmd":"z","number":"3"}]})",
+            "command 1 has no integer number" },
+        { R"({"first_number":2,"commands":[{"cmd":"y","number":2},{"cmd":"z","number":5}]})",
+            "command 1 is not numbered on from first_number" },
+        { R"({"first_number":2,"acks":"p1"})", "acks is not a list" },
+    };
+    for (const auto& bad : badPackets) {
+        const auto refused = packet(9001, session, bad.data);
+        EXPECT_EQ(refused.getStatus(), 400) << bad.data;
+        EXPECT_EQ(refused.getBodyText(), std::string(R"({"error":")") + bad.error + "\"}") << bad.data;
+        EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 })) << bad.data;
     }
+
+    // Signatures the client's stack never gets wrong, sent by hand: 400 and nothing applied.
+    const std::string json = R"({"first_number":2,"commands":[{"cmd":"y","number":2}]})";
+    const std::string rightData = BackendStandin::hmacHex(standin.signingKey(), json) + ";" + json;
+    struct Signed {
+        const char* name;
+        std::string data;
+        Sign body;
+        const char* error;
+    };
+    const Signed signedRows[] = {
+        { "data unsigned", json, Sign::Right, "data without a signature" },
+        { "data wrongly signed", BackendStandin::hmacHex("other", json) + ";" + json, Sign::Right,
+            "bad data signature" },
+        { "data signed in upper case",
+            upper(BackendStandin::hmacHex(standin.signingKey(), json)) + ";" + json, Sign::Right,
+            "bad data signature" },
+        { "body unsigned", rightData, Sign::Missing, "no x-cv-sign over the request body" },
+        { "body wrongly signed", rightData, Sign::Wrong, "bad x-cv-sign over the request body" },
+    };
+    for (const auto& row : signedRows) {
+        const std::string body
+            = "userId=9001&sessionId=" + session + "&data=" + httplib::detail::encode_query_param(row.data);
+        auto refused = post("/vazaruvederi/packet/execution", body, row.body);
+        ASSERT_TRUE(refused) << row.name;
+        EXPECT_EQ(refused->status, 400) << row.name;
+        EXPECT_EQ(refused->body, std::string(R"({"error":")") + row.error + "\"}") << row.name;
+        EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 })) << row.name;
+    }
+
+    // A resend that arrives while its first copy is being applied waits for it and is
+    // answered from the ledger: applied once, the same answer twice.
+    int slowRuns = 0;
+    standin.setCommandHandler("slow", [&](int64_t, const std::string&, std::string&) {
+        ++slowRuns;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return std::string(R"({"slow":true})");
+    });
+    const std::string slowJson = R"({"first_number":2,"commands":[{"cmd":"slow","number":2}]})";
+    const std::string slowBody = "userId=9001&sessionId=" + session + "&data="
+        + httplib::detail::encode_query_param(
+            BackendStandin::hmacHex(standin.signingKey(), slowJson) + ";" + slowJson);
+    std::string answers[2];
+    std::thread copies[2];
+    for (int i = 0; i < 2; ++i) {
+        copies[i] = std::thread([&, i] {
+            auto result = post("/vazaruvederi/packet/execution", slowBody);
+            answers[i] = result ? std::to_string(result->status) + " " + result->body : "no answer";
+        });
+    }
+    for (auto& copy : copies)
+        copy.join();
+    EXPECT_EQ(slowRuns, 1);
+    EXPECT_EQ(answers[0], R"(200 {"response":[{"cmd":"slow","number":2,"result":{"slow":true}}]})");
+    EXPECT_EQ(answers[1], answers[0]);
+    const auto entries = standin.ledger(9001);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].applied, 1);
+    EXPECT_EQ(entries[1].answered, 2);
 
     // A session that is not the open one is refused, and nothing is applied.
     const auto stranger
         = packet(9001, "not-the-session", R"({"first_number":2,"commands":[{"cmd":"e","number":2}]})");
     EXPECT_EQ(stranger.getStatus(), 400);
-    EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 }));
+    EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1, 2 }));
 }
 
 class BackendStandinState : public BackendStandinPackets {

@@ -2,8 +2,11 @@
 
 #include "ostrel/audio/IAudioProviderConfigurer.h"
 
+#include "kiln/audio/AudioDecoder.h"
 #include "kiln/audio/AudioEngine.h"
+#include "kiln/platform/FileUtils.h"
 
+#include <memory>
 #include <vector>
 
 namespace ostrel {
@@ -18,8 +21,31 @@ AudioEngineAudioProvider::AudioEngineAudioProvider()
 
 AudioEngineAudioProvider::~AudioEngineAudioProvider() = default;
 
+bool AudioEngineAudioProvider::canDecode(const std::string& file)
+{
+    if (_decodable.count(file))
+        return true;
+    const std::string path = kiln::FileUtils::getInstance()->fullPathForFilename(file);
+    if (path.empty())
+        return false;
+    std::unique_ptr<kiln::experimental::AudioDecoder, void (*)(kiln::experimental::AudioDecoder*)> decoder(
+        kiln::experimental::AudioDecoder::createDecoder(path),
+        kiln::experimental::AudioDecoder::destroyDecoder);
+    if (!decoder || !decoder->open(path) || decoder->getTotalFrames() == 0)
+        return false;
+    decoder->close();
+    _decodable.insert(file);
+    return true;
+}
+
 int AudioEngineAudioProvider::playEffect(const std::string& file, const AudioOptions& options)
 {
+    // Effects the engine has dropped (finished without a callback, failed, stopped) are
+    // forgotten, so the set holds live effects only.
+    std::erase_if(
+        _ids->effectIds, [](int id) { return AudioEngine::getState(id) == AudioEngine::AudioState::ERROR; });
+    if (!canDecode(file))
+        return -1;
     const int id = AudioEngine::play2d(file, options.loop, options.volume);
     if (id == AudioEngine::INVALID_AUDIO_ID)
         return -1;
@@ -76,6 +102,9 @@ bool AudioEngineAudioProvider::isEffectPlaying(int id) const
 void AudioEngineAudioProvider::playMusic(const std::string& file, const AudioOptions& options)
 {
     stopMusic();
+    _ids->musicId = -1;
+    if (!canDecode(file))
+        return;
     const int id = AudioEngine::play2d(file, options.loop, options.volume);
     _ids->musicId = id;
     if (id == AudioEngine::INVALID_AUDIO_ID)

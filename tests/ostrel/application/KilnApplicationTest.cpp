@@ -5,6 +5,7 @@
 // application's own doing.
 #include "ostrel/application/KilnApplication.h"
 #include "ostrel/application/KilnApplicationSettings.h"
+#include "ostrel/assets/BundleRegistry.h"
 #include "ostrel/audio/AudioManager.h"
 #include "ostrel/audio/IAudioProvider.h"
 #include "ostrel/platform/DesktopSettings.h"
@@ -14,6 +15,7 @@
 #include "ostrel/util/AttrValue.h"
 #include "support/GlTestContext.h"
 #include "support/TempDir.h"
+#include "support/ZipWriter.h"
 
 #include "kiln/2d/Scene.h"
 #include "kiln/2d/SpriteFrameCache.h"
@@ -65,6 +67,7 @@ protected:
         kiln::FileUtils::getInstance()->setSearchPaths(searchPaths);
         kiln::kilnbuilder::NodeLoaderLibrary::destroyInstance();
         kiln::experimental::AudioEngine::end();
+        kiln::FileUtils::getInstance()->setReadHook(nullptr);
         App::resetServicesHooks();
         ostrel::unregisterDeviceResolution();
         ostrel::setGameWindow(nullptr);
@@ -128,6 +131,7 @@ struct Observed {
     std::array<uint8_t, 3> pixel {};
     std::vector<int> states;
     bool effectLoader = false;
+    std::string bundled;
 };
 
 // Runs the framework application for a few frames; `during` runs after the third frame.
@@ -173,6 +177,7 @@ public:
         director->getEventDispatcher()->dispatchEvent(&resized);
         observed.resizedAfterEvent = counts.resized;
         observed.configValue = kiln::Configuration::getInstance()->getValue("brimvale.test.key").asString();
+        observed.bundled = kiln::FileUtils::getInstance()->getStringFromFile("launch/bundled.txt");
         observed.effectLoader
             = kiln::kilnbuilder::NodeLoaderLibrary::getInstance()->getNodeLoader("EffekseerEmitter")
             != nullptr;
@@ -218,6 +223,10 @@ TEST_F(KilnApplication, LaunchSequence)
         "<key>data</key><dict><key>brimvale.test.key</key><string>loaded</string></dict>"
         "</dict></plist>\n");
     ostrel::kilnApplicationSettings().configFile = config;
+    // A downloaded bundle: its entries read like files once the bridge is installed.
+    const std::string bundle = dir.file("launch.zip");
+    ASSERT_TRUE(brimvale::test::writeZip(bundle, { { "launch/bundled.txt", "inside" } }));
+    ASSERT_EQ(ostrel::BundleRegistry::instance()->mount(bundle), ostrel::BundleRegistry::Mounted);
 
     SignalCounts counts;
     int servicesStarted = 0;
@@ -280,6 +289,8 @@ TEST_F(KilnApplication, LaunchSequence)
     // 11. the stored profile's safe area.
     EXPECT_EQ(seen.safeArea.size.width, 960);
     EXPECT_EQ(seen.safeArea.size.height, 640);
+    ostrel::BundleRegistry::instance()->unmount(bundle);
+    EXPECT_EQ(seen.bundled, "inside");
     // The fallback texture, the device preset and the effect emitter's loader.
     EXPECT_TRUE(seen.defaultTexture);
     EXPECT_TRUE(seen.deviceRegistered);

@@ -294,7 +294,7 @@ TEST_F(KilnApplication, LaunchSequence)
     // The fallback texture, the device preset and the effect emitter's loader.
     EXPECT_TRUE(seen.defaultTexture);
     EXPECT_TRUE(seen.deviceRegistered);
-    // EFFECT_LOADER_CHECK
+    EXPECT_TRUE(seen.effectLoader);
     // 12. resized once at launch, and again for each "glview_window_resized".
     EXPECT_EQ(seen.resizedAtLaunch, 1);
     EXPECT_EQ(seen.resizedAfterEvent, 2);

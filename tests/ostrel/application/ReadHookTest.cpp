@@ -8,6 +8,7 @@
 #include "support/TempDir.h"
 #include "support/ZipWriter.h"
 
+#include "kiln/base/Director.h"
 #include "kiln/editor-support/kilnbuilder/NodeLoaderLibrary.h"
 #include "kiln/platform/FileUtils.h"
 
@@ -32,6 +33,7 @@ protected:
         kiln::kilnbuilder::NodeLoaderLibrary::destroyInstance();
         kiln::FileUtils::getInstance()->setReadHook(nullptr);
         kiln::FileUtils::getInstance()->purgeCachedEntries();
+        kiln::Director::destroyInstance();
     }
     void mount(const std::string& path)
     {

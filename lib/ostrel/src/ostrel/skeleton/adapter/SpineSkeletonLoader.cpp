@@ -6,6 +6,7 @@
 #include "ostrel/skeleton/adapter/SpineSkeleton.h"
 #include "ostrel/skeleton/adapter/SpineSkeletonData.h"
 #include "ostrel/skeleton/spine/SpineAnimationNode.h"
+#include "ostrel/skeleton/spine/SpineModel.h"
 #include "ostrel/util/Log.h"
 
 namespace ostrel::skeleton::adapter {
@@ -47,8 +48,16 @@ std::shared_ptr<BaseSkeletonData> SpineSkeletonLoader::loadData(
     const std::string key = resourceKey(name, variant, options);
     {
         std::lock_guard<std::mutex> guard(_cacheLock);
-        if (const auto found = _cache.find(key); found != _cache.end())
+        if (const auto found = _cache.find(key); found != _cache.end()) {
+            // Cached for other options: these must name its animations as well.
+            for (const std::string& option : options) {
+                if (!found->second->getModel()->findAnimation(option)) {
+                    OSTREL_LOG_WARNING("Spine skeleton %s has no animation %s", key.c_str(), option.c_str());
+                    return nullptr;
+                }
+            }
             return found->second;
+        }
     }
     std::string error;
     std::shared_ptr<SpineSkeletonData> data

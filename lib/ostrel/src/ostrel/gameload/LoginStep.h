@@ -72,6 +72,10 @@ public:
             onResult(result);
     }
 
+    // The login reports its progress up to 0.99 only: the step completes through
+    // finish(), never through its progress.
+    void setProgress(float value) override { Step::setProgress(value < 0.99f ? value : 0.99f); }
+
 protected:
     void run() override;
 

@@ -28,6 +28,7 @@
 #include "ostrel/login/PlatformAzureAD.h"
 #include "ostrel/login/UserIdentity.h"
 #include "ostrel/login/UserManager.h"
+#include "ostrel/login/UserService.h"
 #include "ostrel/net/CommandReceiver.h"
 #include "ostrel/net/CurlHttpClient.h"
 #include "ostrel/net/QualityStatsHttpClient.h"
@@ -427,6 +428,11 @@ void Services::setup()
         loginService->setDeviceInfo(deviceInfo);
         loginService->setHttpClient(httpClient);
         loginService->setMainDispatcher(mainThreadDispatcher);
+        // Login answers replace the player's credentials: they must carry the backend's
+        // signature under the services client's key.
+        loginService->setAnswerKey(config.http.bootstrapKey);
+        loginService->setUserService(userService);
+        loginService->installIdHooks();
     }
     if (linkingService) {
         linkingService->setLoginService(loginService);

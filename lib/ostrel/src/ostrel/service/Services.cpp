@@ -40,6 +40,7 @@
 #include "ostrel/quality/CorvaneQualityStats.h"
 #include "ostrel/quality/QualityStatsSender.h"
 #include "ostrel/realtime/ConnectionManager.h"
+#include "ostrel/realtime/IRealtimeLoginData.h"
 #include "ostrel/service/ActivityFlags.h"
 #include "ostrel/service/CurrentTime.h"
 #include "ostrel/service/Hooks.h"
@@ -449,7 +450,8 @@ void Services::setup()
     if (crossPromotion)
         crossPromotion->setTracker(eventTracker);
     if (connectionManager)
-        connectionManager->setup(deviceInfo, scheduler, nullptr);
+        connectionManager->setup(
+            deviceInfo, scheduler, loginService ? loginService->realtimeLoginData() : nullptr);
     if (loginStorageMigration) {
         loginStorageMigration->setStorage(storage);
         loginStorageMigration->setUserManager(userManager);

@@ -109,6 +109,7 @@ private:
         size_t indexCount = 0;
     };
 
+    using kiln::Node::init;
     bool init(const SpineModel* model, const SpineMixData* mixData);
     void setToSetupPose();
     void applyAnimation(const SpineAnimation& animation, float time, float alpha, bool attachments);

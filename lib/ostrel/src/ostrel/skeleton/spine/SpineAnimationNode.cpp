@@ -129,6 +129,12 @@ const SpineAttachment* SpineAnimationNode::findAttachment(int slot, const std::s
     return fallback && fallback != _skin ? fallback->find(slot, name) : nullptr;
 }
 
+void SpineAnimationNode::onEnter()
+{
+    kiln::Node::onEnter();
+    scheduleUpdate();
+}
+
 void SpineAnimationNode::update(float dt)
 {
     kiln::Node::update(dt);

@@ -77,6 +77,9 @@ public:
         return _bones[static_cast<size_t>(bone)].world;
     }
 
+    // On the stage the node advances itself every frame (an owner that drives it
+    // unschedules this).
+    void onEnter() override;
     void update(float dt) override;
     void draw(kiln::Renderer* renderer, const kiln::Mat4& transform, uint32_t flags) override;
     // The box of every visible attachment, in the parent's space.

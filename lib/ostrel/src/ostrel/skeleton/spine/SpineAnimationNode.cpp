@@ -138,7 +138,7 @@ void SpineAnimationNode::onEnter()
 void SpineAnimationNode::update(float dt)
 {
     kiln::Node::update(dt);
-    if (!_entry || (_updateOnlyWhenVisible && !isVisible()))
+    if (!_entry || (_updateOnlyWhenVisible && (!isVisible() || !_culledVisible)))
         return;
     const std::shared_ptr<SpineTrackEntry> held = _entry; // listeners may replace it
     SpineTrackEntry& entry = *held;
@@ -424,7 +424,21 @@ const std::vector<kiln::V3F_C4B_T2F>& SpineAnimationNode::buildGeometry() const
 void SpineAnimationNode::draw(kiln::Renderer* renderer, const kiln::Mat4& transform, uint32_t flags)
 {
     buildGeometry();
-    if (_vertices.empty() || !getGLProgramState())
+    if (_vertices.empty() || !getGLProgramState()) {
+        _culledVisible = true;
+        return;
+    }
+    float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
+    for (const auto& vertex : _vertices) {
+        minX = std::min(minX, vertex.vertices.x);
+        minY = std::min(minY, vertex.vertices.y);
+        maxX = std::max(maxX, vertex.vertices.x);
+        maxY = std::max(maxY, vertex.vertices.y);
+    }
+    kiln::Mat4 moved = transform;
+    moved.translate(minX, minY, 0.f);
+    _culledVisible = renderer->checkVisibility(moved, kiln::Size(maxX - minX, maxY - minY));
+    if (!_culledVisible)
         return;
     while (_commands.size() < _runs.size())
         _commands.push_back(std::make_unique<kiln::TrianglesCommand>());

@@ -55,6 +55,7 @@ public:
 
     void setTimeScale(float scale) { _timeScale = scale; }
     float getTimeScale() const { return _timeScale; }
+    // With the flag the node holds still while hidden or drawn outside the view.
     void setUpdateOnlyWhenVisible(bool flag) { _updateOnlyWhenVisible = flag; }
     bool isUpdateOnlyWhenVisible() const { return _updateOnlyWhenVisible; }
     // False (and the skin unchanged) when the model has no skin of that name.
@@ -87,6 +88,8 @@ public:
     // Vertices of the current pose (also what the last draw used).
     const std::vector<kiln::V3F_C4B_T2F>& buildGeometry() const;
     int getCommandsIssued() const { return _commandsIssued; }
+    // Whether the last draw found the pose inside the view.
+    bool isCulledVisible() const { return _culledVisible; }
     const SpineModel* getModel() const { return _model; }
     // Something the node keeps alive for as long as it lives (the data its model is in).
     void setOwner(std::shared_ptr<void> owner) { _owner = std::move(owner); }
@@ -142,6 +145,7 @@ private:
     mutable std::vector<Run> _runs;
     std::vector<std::unique_ptr<kiln::TrianglesCommand>> _commands;
     int _commandsIssued = 0;
+    bool _culledVisible = true;
 };
 
 } // namespace ostrel::skeleton::spine

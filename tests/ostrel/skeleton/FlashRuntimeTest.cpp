@@ -6,6 +6,7 @@
 #include "kiln/extensions/skeleton/KLFileStream.h"
 #include "kiln/extensions/skeleton/StringHash.h"
 #include "kiln/platform/TestImages.h"
+#include "kiln/renderer/Texture2D.h"
 #include "ostrel/skeleton/FlashAtlasInfo.h"
 #include "ostrel/skeleton/FlashBezierCurve.h"
 #include "ostrel/skeleton/FlashGeometryBuffer.h"
@@ -302,6 +303,18 @@ TEST_F(FlashRuntime, OwnTimelineAnimationFiresTheLabelsItSkipsWhenItWraps)
     EXPECT_EQ(labels(), "abca");
     skeleton->update(25.f / 30); // from frame 1 to 26: the rest, a whole pass, then 6 frames
     EXPECT_EQ(labels(), "abcabcabcab");
+}
+
+TEST_F(FlashRuntime, TextureAndBlendingFollowTheAtlas)
+{
+    FlashSkeleton* skeleton = load(single("walk", 24));
+    ASSERT_NE(skeleton->getTexture(), nullptr);
+    EXPECT_EQ(skeleton->getTexture(), atlas->getTexture());
+    const bool premultiplied = skeleton->getTexture()->hasPremultipliedAlpha();
+    EXPECT_EQ(skeleton->isOpacityModifyRGB(), premultiplied);
+    EXPECT_EQ(skeleton->getBlendFunc().src, premultiplied ? 1u : 770u);
+    skeleton->setBlendFunc(kiln::BlendFunc::ADDITIVE);
+    EXPECT_EQ(skeleton->getGeometry()->getBlendFunc().dst, kiln::BlendFunc::ADDITIVE.dst);
 }
 
 } // namespace

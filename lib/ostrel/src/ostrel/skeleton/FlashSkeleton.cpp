@@ -500,6 +500,28 @@ void FlashSkeleton::setBlendFunc(const kiln::BlendFunc& blend)
         _geometry->setBlendFunc(blend);
 }
 
+const kiln::BlendFunc& FlashSkeleton::getBlendFunc() const
+{
+    static const kiln::BlendFunc none = kiln::BlendFunc::ALPHA_PREMULTIPLIED;
+    return _geometry ? _geometry->getBlendFunc() : none;
+}
+
+kiln::Texture2D* FlashSkeleton::getTexture() const
+{
+    return _geometry ? _geometry->getTexture() : nullptr;
+}
+
+void FlashSkeleton::setTexture(kiln::Texture2D* texture)
+{
+    if (_geometry)
+        _geometry->setTexture(texture);
+}
+
+bool FlashSkeleton::isCulledVisible() const
+{
+    return !_geometry || _geometry->isCulledVisible();
+}
+
 void FlashSkeleton::setGLProgramState(kiln::GLProgramState* state)
 {
     kiln::Node::setGLProgramState(state);

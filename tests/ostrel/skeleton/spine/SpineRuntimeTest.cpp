@@ -132,6 +132,7 @@ TEST_F(SpineRuntime, MalformedSkeletonsAreRefusedWithAReason)
         "[]",
         good.substr(0, good.size() / 2),
         "{\"slots\":[]}", // no bones
+        "{\"bones\":" + std::string(200000, '[') + std::string(200000, ']') + "}", // deep nesting
         replaced("\"parent\":\"root\"", "\"parent\":\"tail\""),
         replaced("\"bone\":\"arm\"", "\"bone\":\"wing\""),
         replaced("\"triangles\":[0,1,2,2,3,0]", "\"triangles\":[0,1,2,2,3,4]"),

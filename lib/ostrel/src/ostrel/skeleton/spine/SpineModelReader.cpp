@@ -515,7 +515,8 @@ std::unique_ptr<SpineModel> SpineModelReader::readJson(
     const std::string& text, float scale, std::string* error)
 {
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
+    // Iterative: deeply nested input cannot exhaust the stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (document.HasParseError()) {
         if (error)
             *error = "the JSON is malformed at offset " + std::to_string(document.GetErrorOffset());

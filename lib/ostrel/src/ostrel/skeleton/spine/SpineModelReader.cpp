@@ -12,6 +12,7 @@
 #endif
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -55,7 +56,10 @@ float number(const rapidjson::Value& value)
 {
     if (!value.IsNumber())
         fail("a number was expected");
-    return static_cast<float>(value.GetDouble());
+    const double number = value.GetDouble();
+    if (!(std::fabs(number) <= static_cast<double>(FLT_MAX)))
+        fail("a number is out of range");
+    return static_cast<float>(number);
 }
 
 float number(const rapidjson::Value& object, const char* name, float fallback)

@@ -25,9 +25,12 @@ void multiply(const std::array<float, 6>& p, const std::array<float, 6>& l, std:
     out[5] = p[1] * l[4] + p[3] * l[5] + p[5];
 }
 
+// NaN (from extreme keyed colours) reads as 0.
 uint8_t channel(float value)
 {
-    return static_cast<uint8_t>(std::clamp(value, 0.f, 1.f) * 255.f + 0.5f);
+    if (!(value > 0.f))
+        return 0;
+    return value >= 1.f ? 255 : static_cast<uint8_t>(value * 255.f + 0.5f);
 }
 
 } // namespace

@@ -146,6 +146,8 @@ void SpineAnimationNode::update(float dt)
     const std::shared_ptr<SpineTrackEntry> held = _entry; // listeners may replace it
     SpineTrackEntry& entry = *held;
     dt *= _timeScale;
+    if (!std::isfinite(dt))
+        return;
     const float span = entry.animationEnd - entry.animationStart;
     const float before = entry.trackTime;
     entry.trackTime += dt;
@@ -161,7 +163,7 @@ void SpineAnimationNode::update(float dt)
     int completions = 0;
     if (entry.loop && span > 0.f) {
         const double wraps = std::floor(entry.trackTime / span) - std::floor(before / span);
-        completions = static_cast<int>(std::clamp(wraps, 0.0, static_cast<double>(kMaxPasses)));
+        completions = wraps > 0.0 ? static_cast<int>(std::min(wraps, static_cast<double>(kMaxPasses))) : 0;
         if (completions == 0) {
             fireEvents(entry, last, now, fromStart);
         } else {

@@ -155,6 +155,10 @@ TEST_F(FlashRuntime, LongStepWrapsSeveralTimes)
     skeleton->update(3.f);
     EXPECT_EQ(count(FlashEvent::Loop), 3);
     EXPECT_NEAR(skeleton->getElapsed(), 0.5f, 1e-4f);
+    // A step far too long to count down still ends, inside the animation.
+    skeleton->update(1e30f);
+    EXPECT_GE(skeleton->getElapsed(), 0.f);
+    EXPECT_LE(skeleton->getElapsed(), skeleton->getDuration());
 }
 
 TEST_F(FlashRuntime, SkewTweensTheShortWayAndPartsFollowContainers)

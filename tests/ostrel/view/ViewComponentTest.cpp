@@ -246,6 +246,12 @@ TEST_F(ViewComponent, RegistryKeepsLoadersTheLibraryAlreadyHas)
     ASSERT_NE(library->getNodeLoader("OtherComp"), nullptr);
     EXPECT_NE(dynamic_cast<CVViewComponentLoader<BadgeComp>*>(library->getNodeLoader("OtherComp")), nullptr);
 
+    // Another library gets every entry.
+    kilnbuilder::NodeLoaderLibrary* own = kilnbuilder::NodeLoaderLibrary::newEmptyNodeLoaderLibrary();
+    registerViewComponentLoaders(own);
+    EXPECT_NE(dynamic_cast<CVViewComponentLoader<PlainComp>*>(own->getNodeLoader("LateComp")), nullptr);
+    EXPECT_NE(own->getNodeLoader("BrokenComp"), nullptr);
+
     registry.unregisterLoader("LateComp");
     registry.unregisterLoader("OtherComp");
     EXPECT_EQ(registry.getLoaders().size(), before.size());

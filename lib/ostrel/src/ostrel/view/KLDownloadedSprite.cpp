@@ -341,7 +341,9 @@ void KLDownloadedSprite::setIgnoreAnchorPointForPosition(bool ignore)
 
 KLDownloadedSpriteLoader* KLDownloadedSpriteLoader::loader()
 {
-    auto* made = new KLDownloadedSpriteLoader();
+    auto* made = new (std::nothrow) KLDownloadedSpriteLoader();
+    if (made == nullptr)
+        return nullptr;
     made->autorelease();
     return made;
 }

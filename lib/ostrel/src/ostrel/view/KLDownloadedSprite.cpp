@@ -3,7 +3,6 @@
 #include "kiln/2d/SpriteFrameCache.h"
 #include "kiln/base/Director.h"
 #include "kiln/extensions/CVActivityIndicator.h"
-#include "kiln/platform/FileUtils.h"
 #include "kiln/renderer/Texture2D.h"
 #include "kiln/renderer/TextureCache.h"
 #include "ostrel/assets/AssetManager.h"

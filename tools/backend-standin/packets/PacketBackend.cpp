@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <limits>
 #include <strings.h>
 
 namespace brimvale::standin {
@@ -252,6 +253,11 @@ PacketBackend::Answer PacketBackend::handle(
     const int32_t firstNumber = packet["first_number"].GetInt();
     if (recording)
         seenFirstNumbers.push_back(firstNumber);
+    const int64_t commandCount = packet.HasMember("commands") && packet["commands"].IsArray()
+        ? static_cast<int64_t>(packet["commands"].Size())
+        : 0;
+    if (firstNumber + commandCount - 1 > std::numeric_limits<int32_t>::max())
+        return reject(400, "command numbers run past " + std::to_string(std::numeric_limits<int32_t>::max()));
 
     if (strictCommands) {
         std::string problem;
@@ -266,7 +272,7 @@ PacketBackend::Answer PacketBackend::handle(
                         problem = "command " + std::to_string(i) + " has no cmd";
                     else if (!command.HasMember("number") || !command["number"].IsInt())
                         problem = "command " + std::to_string(i) + " has no integer number";
-                    else if (command["number"].GetInt() != firstNumber + static_cast<int32_t>(i))
+                    else if (command["number"].GetInt() != firstNumber + static_cast<int64_t>(i))
                         problem = "command " + std::to_string(i) + " is not numbered on from first_number";
                 }
             }
@@ -327,7 +333,7 @@ PacketBackend::Answer PacketBackend::handle(
         answer.body = stored->body;
         answer.note = "answered from ledger";
         for (int32_t i = 0; i < stored->count; ++i) {
-            const auto it = entries.find(firstNumber + i);
+            const auto it = entries.find(static_cast<int32_t>(firstNumber + static_cast<int64_t>(i)));
             if (it != entries.end())
                 ++it->second.answered;
         }
@@ -343,7 +349,7 @@ PacketBackend::Answer PacketBackend::handle(
                 if (known != entries.end() && known->second.digest != command.digest) {
                     entries.erase(known, entries.end());
                     std::erase_if(answers, [number](const StoredAnswer& kept) {
-                        return kept.firstNumber + kept.count > number;
+                        return static_cast<int64_t>(kept.firstNumber) + kept.count > number;
                     });
                     if (recording)
                         lines.push_back("numbering restarted at " + std::to_string(number));

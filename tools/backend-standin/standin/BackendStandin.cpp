@@ -423,7 +423,8 @@ bool BackendStandin::start(const Options& options_)
         logLine("WAMP " + exchange.type + (exchange.uri.empty() ? "" : " " + exchange.uri) + " "
             + (exchange.reply.empty() ? "-" : exchange.reply) + " user "
             + (exchange.label.empty() ? "0" : exchange.label) + " in " + std::to_string(exchange.inBytes)
-            + " out " + std::to_string(exchange.outBytes));
+            + " out " + std::to_string(exchange.outBytes) + " " + std::to_string(exchange.took.count())
+            + " ms");
     });
     WampRouter::Options routerOptions;
     routerOptions.port = options.wampPort;

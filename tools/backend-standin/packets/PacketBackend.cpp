@@ -1,10 +1,8 @@
 #include "packets/PacketBackend.h"
+#include "json/RapidJson.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,5 @@
 #include "standin/BackendStandin.h"
+#include "json/RapidJson.h"
 
 #include "cert/TestCertificate.h"
 #include "http/LoopbackHttpServer.h"
@@ -11,9 +12,6 @@
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -954,6 +952,11 @@ void BackendStandin::serve()
                 return;
             }
             lock.unlock();
+            // Refusals are signed as well when the request asked for signed answers.
+            const bool answerSigned = std::any_of(answer.headers.begin(), answer.headers.end(),
+                [](const auto& header) { return strcasecmp(header.first.c_str(), "x-cv-sign") == 0; });
+            if (!answerSigned && wantsSignature(request))
+                answer.headers.emplace_back("x-cv-sign", hmacHex(key, answer.body));
             response.status = answer.status;
             std::string contentType = "text/plain";
             for (const auto& [name, value] : answer.headers) {

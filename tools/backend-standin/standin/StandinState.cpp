@@ -1,8 +1,5 @@
 #include "standin/StandinState.h"
-
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "json/RapidJson.h"
 
 #include <limits>
 

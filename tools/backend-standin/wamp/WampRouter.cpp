@@ -1,9 +1,7 @@
 #include "WampRouter.h"
+#include "json/RapidJson.h"
 
 #include <libwebsockets.h>
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <sys/socket.h>
 

@@ -533,6 +533,7 @@ TEST_F(BackendStandinPackets, ExactlyOnce)
         ASSERT_TRUE(refused) << row.name;
         EXPECT_EQ(refused->status, 400) << row.name;
         EXPECT_EQ(refused->body, std::string(R"({"error":")") + row.error + "\"}") << row.name;
+        EXPECT_TRUE(answerSigned(refused)) << row.name;
         EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 })) << row.name;
     }
 

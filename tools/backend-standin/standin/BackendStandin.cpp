@@ -828,6 +828,8 @@ void BackendStandin::serve()
                 Account& account = it->second;
                 const std::string session = randomHex(16);
                 account.sessionSha256 = sha256Hex(session);
+                account.token = newToken;
+                account.sessionId = session;
                 ledgers[pathId] = makeLedger(pathId);
 
                 if (!storeState()) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,8 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     backend.setRecording(false);
     backend.setCommandResult("{}");
     int applied = 0;
-    backend.setApplier([&applied](int32_t, const std::string&, const std::string&) {
+    backend.setApplier([&applied](int32_t number, const std::string&, const std::string&,
+                           std::vector<PacketBackend::Push>& pushes) {
         ++applied;
+        if (number % 2 == 0)
+            pushes.push_back({ "c" + std::to_string(number), "note", "[]" });
         return std::string();
     });
     backend.pushCommand("c1", "note");

@@ -112,6 +112,12 @@ std::string quoted(const std::string& text)
     return jsonText(value);
 }
 
+std::string pushJson(const PacketBackend::Push& push)
+{
+    return "{\"cid\":" + quoted(push.cid) + ",\"cmd\":" + quoted(push.cmd)
+        + ",\"ts\":0,\"args\":" + (push.argsJson.empty() ? std::string("[]") : push.argsJson) + "}";
+}
+
 } // namespace
 
 PacketBackend::PacketBackend(std::string gameKey_, std::string bootstrapKey_)
@@ -362,8 +368,12 @@ PacketBackend::Answer PacketBackend::handle(
                 entry.args = command.args;
                 entry.digest = command.digest;
                 entry.applied = 1;
-                if (applier)
-                    entry.result = applier(number, command.cmd, command.args);
+                if (applier) {
+                    std::vector<Push> pushed;
+                    entry.result = applier(number, command.cmd, command.args, pushed);
+                    for (const auto& push : pushed)
+                        pushes.emplace_back(push.cid, pushJson(push));
+                }
                 if (entry.result.empty())
                     entry.result = commandResult;
             } else {
@@ -466,8 +476,7 @@ void PacketBackend::setStall(std::chrono::milliseconds duration)
 void PacketBackend::pushCommand(const std::string& cid, const std::string& cmd, const std::string& argsJson)
 {
     std::lock_guard lock(mutex);
-    pushes.emplace_back(
-        cid, "{\"cid\":" + quoted(cid) + ",\"cmd\":" + quoted(cmd) + ",\"ts\":0,\"args\":" + argsJson + "}");
+    pushes.emplace_back(cid, pushJson(Push { cid, cmd, argsJson }));
 }
 
 void PacketBackend::setRequireBodySignature(bool value)

@@ -556,12 +556,14 @@ std::shared_ptr<PacketBackend> BackendStandin::makeLedger(int64_t userId)
     ledger->setLedgerLimit(kLedgerEntriesKept);
     ledger->setCommandResult("{}");
     // Runs inside PacketBackend::handle, which the packet handler calls with the mutex held.
-    ledger->setApplier([this, userId](int32_t, const std::string& cmd, const std::string& args) {
+    ledger->setApplier([this, userId](int32_t, const std::string& cmd, const std::string& args,
+                           std::vector<PacketBackend::Push>& pushes) {
         const auto handler = handlers.find(cmd);
         const auto account = accountsById.find(userId);
         if (handler == handlers.end() || account == accountsById.end())
             return std::string();
-        return handler->second(userId, args, account->second.userJson);
+        CommandContext context { userId, args, account->second.userJson, pushes };
+        return handler->second(context);
     });
     return ledger;
 }

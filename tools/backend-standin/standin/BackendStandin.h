@@ -56,11 +56,22 @@ public:
 
     using Account = StandinAccount;
 
-    // Applies one command of a packet: the account, the command's "args" (JSON text) and
-    // the player's data (a JSON dictionary as text, which the handler may change) in; the
-    // command's "result" (JSON text; empty for {}) out. Runs under the stand-in's lock.
-    using CommandHandler
-        = std::function<std::string(int64_t userId, const std::string& argsJson, std::string& userJson)>;
+    // What a command handler works on: the account, the command's "args" (JSON text),
+    // the player's data (a JSON dictionary as text, which the handler may change) and the
+    // commands it pushes to the client, which ride in this packet's answer.
+    struct CommandContext {
+        int64_t userId;
+        const std::string& argsJson;
+        std::string& userJson;
+        std::vector<PacketBackend::Push>& pushes;
+        void push(const std::string& cid, const std::string& cmd, const std::string& argsJson = "[]")
+        {
+            pushes.push_back({ cid, cmd, argsJson });
+        }
+    };
+    // Applies one command of a packet and gives its "result" (JSON text; empty for {}).
+    // Runs under the stand-in's lock.
+    using CommandHandler = std::function<std::string(CommandContext& context)>;
 
     // Writes the state file; false when it could not. The default writes a temporary file
     // in the same folder (0600), syncs it, renames it over `path` and syncs the folder.

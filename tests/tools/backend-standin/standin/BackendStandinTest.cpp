@@ -540,7 +540,7 @@ TEST_F(BackendStandinPackets, ExactlyOnce)
     // A resend that arrives while its first copy is being applied waits for it and is
     // answered from the ledger: applied once, the same answer twice.
     int slowRuns = 0;
-    standin.setCommandHandler("slow", [&](int64_t, const std::string&, std::string&) {
+    standin.setCommandHandler("slow", [&](BackendStandin::CommandContext&) {
         ++slowRuns;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         return std::string(R"({"slow":true})");
@@ -608,8 +608,12 @@ protected:
 TEST_F(BackendStandinState, RestartAndWriteFailure)
 {
     const std::string stateFile = dir.file("state.json");
-    // A handler that changes the player's data; its result is answered.
-    auto addGold = [](int64_t, const std::string& args, std::string& user) {
+    // A handler that changes the player's data and pushes a command; its result is answered.
+    auto addGold = [](BackendStandin::CommandContext& command) {
+        std::string& user = command.userJson;
+        const std::string& args = command.argsJson;
+        if (parse(args)[0].GetInt64() >= 100)
+            command.push("rich-" + std::to_string(command.userId), "rich_player");
         auto data = parse(user);
         auto& info = data["playerInfo"];
         info["gold"].SetInt64(info["gold"].GetInt64() + parse(args)[0].GetInt64());
@@ -684,6 +688,9 @@ TEST_F(BackendStandinState, RestartAndWriteFailure)
     standin.setStateWriter(nullptr);
     const auto retried = packet(7, session, fourth);
     EXPECT_EQ(retried.getStatus(), 200) << retried.getBodyText();
+    EXPECT_EQ(retried.getBodyText(),
+        R"({"response":[{"cmd":"add_gold","number":4,"result":{"gold":5116}}],)"
+        R"("push":{"commands":[{"cid":"rich-7","cmd":"rich_player","ts":0,"args":[]}]}})");
     EXPECT_EQ(gold(7), 5116);
     standin.stop();
 

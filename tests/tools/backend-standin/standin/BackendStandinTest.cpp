@@ -125,7 +125,8 @@ class BackendStandinLogin : public BackendStandinTest, public ::testing::WithPar
 
 TEST_P(BackendStandinLogin, Table)
 {
-    startStandin(GetParam());
+    const std::string stateFile = dir.file("state.json");
+    startStandin(GetParam(), stateFile);
     // A first login makes the account.
     auto first = post("/api/user/42/dev-1/login", loginForm("42", ""));
     ASSERT_TRUE(first);
@@ -176,6 +177,8 @@ TEST_P(BackendStandinLogin, Table)
             static_cast<int>(wire::LoginError::InvalidSecurityToken) },
     };
     const auto accountsBefore = standin.accounts();
+    const std::string stateBefore = brimvale::test::readFile(stateFile);
+    EXPECT_NE(stateBefore.find("\"id\":42"), std::string::npos);
     for (const auto& row : rows) {
         auto result = post(row.path, row.body, row.sign);
         ASSERT_TRUE(result) << row.name;
@@ -189,6 +192,8 @@ TEST_P(BackendStandinLogin, Table)
         ASSERT_EQ(accountsAfter.size(), accountsBefore.size()) << row.name;
         EXPECT_EQ(accountsAfter[0].tokenSha256, accountsBefore[0].tokenSha256) << row.name;
         EXPECT_EQ(accountsAfter[0].sessionSha256, accountsBefore[0].sessionSha256) << row.name;
+        EXPECT_EQ(accountsAfter[0].userJson, accountsBefore[0].userJson) << row.name;
+        EXPECT_EQ(brimvale::test::readFile(stateFile), stateBefore) << row.name;
     }
 
     // A body over 8 KB is refused as too large in the stand-in's own signed form (also past
@@ -422,7 +427,8 @@ protected:
 
 TEST_F(BackendStandinPackets, ExactlyOnce)
 {
-    startStandin(true);
+    const std::string stateFile = dir.file("state.json");
+    startStandin(true, stateFile);
     makeClientStack();
 
     ostrel::HttpRequest login(standin.httpUrl() + "/user/9001/device/login", ostrel::HttpRequest::POST);
@@ -500,11 +506,13 @@ TEST_F(BackendStandinPackets, ExactlyOnce)
             "command 1 is not numbered on from first_number" },
         { R"({"first_number":2,"acks":"p1"})", "acks is not a list" },
     };
+    const std::string stateBefore = brimvale::test::readFile(stateFile);
     for (const auto& bad : badPackets) {
         const auto refused = packet(9001, session, bad.data);
         EXPECT_EQ(refused.getStatus(), 400) << bad.data;
         EXPECT_EQ(refused.getBodyText(), std::string(R"({"error":")") + bad.error + "\"}") << bad.data;
         EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 })) << bad.data;
+        EXPECT_EQ(brimvale::test::readFile(stateFile), stateBefore) << bad.data;
     }
 
     // Signatures the client's stack never gets wrong, sent by hand: 400 and nothing applied.
@@ -535,6 +543,7 @@ TEST_F(BackendStandinPackets, ExactlyOnce)
         EXPECT_EQ(refused->body, std::string(R"({"error":")") + row.error + "\"}") << row.name;
         EXPECT_TRUE(answerSigned(refused)) << row.name;
         EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 })) << row.name;
+        EXPECT_EQ(brimvale::test::readFile(stateFile), stateBefore) << row.name;
     }
 
     // A resend that arrives while its first copy is being applied waits for it and is

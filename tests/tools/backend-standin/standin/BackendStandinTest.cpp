@@ -898,7 +898,27 @@ TEST(BackendStandinData, ShippedDataParses)
     ASSERT_TRUE(standin.start(options)) << standin.error();
     standin.stop();
 
+    // Each shipped file holds the sections the login and the load read.
     const std::string shipped = BackendStandin::shippedDataDir();
+    auto shippedFile
+        = [&](const char* name) { return parse(brimvale::test::readFile(shipped + "/" + name)); };
+    const auto config = shippedFile("config.json");
+    EXPECT_TRUE(config["globals"]["STATIC_URL"]["value"].IsString());
+    EXPECT_TRUE(config["globals"]["ZOOM"]["value"].IsNumber());
+    EXPECT_TRUE(config["websocket_config"]["parameters"].IsArray());
+    EXPECT_TRUE(config["items"].IsArray());
+    const auto user = shippedFile("user.json");
+    EXPECT_TRUE(user["playerInfo"]["name"].IsString());
+    EXPECT_TRUE(user["map"].IsObject());
+    const auto login = shippedFile("login.json");
+    EXPECT_EQ(login["ban_info"]["type"].GetInt(), 0);
+    EXPECT_FALSE(login["legal_agreement"]["display"].GetBool());
+    const auto welcome = shippedFile("welcome.json");
+    EXPECT_TRUE(welcome["services"]["bv"]["topics"].IsArray());
+    EXPECT_TRUE(welcome["services"]["chat"]["topics"].IsArray());
+    EXPECT_TRUE(welcome["notification"]["topics"].IsArray());
+    EXPECT_TRUE(welcome["notification"]["pending"].IsArray());
+
     for (const char* name : { "config.json", "user.json", "login.json", "welcome.json" }) {
         const auto broken = dir.path() / (std::string("missing-") + name);
         std::filesystem::copy(shipped, broken, std::filesystem::copy_options::recursive);

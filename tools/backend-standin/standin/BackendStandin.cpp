@@ -452,13 +452,15 @@ bool BackendStandin::start(const Options& options_)
         }
     }
     lastFailure = Failure::None;
+    running = true;
     logLine("listening: " + httpUrl() + " and " + wampUrl());
     return true;
 }
 
 void BackendStandin::stop()
 {
-    const bool wasRunning = http != nullptr;
+    const bool wasRunning = running;
+    running = false;
     if (http)
         http->stop();
     if (wamp)

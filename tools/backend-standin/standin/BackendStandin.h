@@ -30,8 +30,10 @@ class WampRouter;
 // brimvale-backend-standin wraps it; tests start one per test.
 //
 // Thread-safe: the HTTP server's pool threads and the router's thread share one mutex
-// over accounts and sessions. Tokens, session ids, signatures and form values never
-// reach the exchange log.
+// over accounts, sessions, ledgers and player data. A login or a packet is applied and
+// the state written under it, before the answer leaves, so a resend waits for its first
+// copy and nothing is promised that was not stored. Tokens, session ids, signatures and
+// form values never reach the exchange log.
 class BackendStandin {
 public:
     struct Options {
@@ -195,6 +197,7 @@ private:
     std::string privateCertDir;
     std::string lastError;
     Failure lastFailure = Failure::None;
+    bool running = false; // start() succeeded and stop() has not run since
 
     std::unique_ptr<LoopbackHttpServer> http;
     std::unique_ptr<WampRouter> wamp;

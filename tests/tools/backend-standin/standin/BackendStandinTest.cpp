@@ -488,6 +488,12 @@ TEST_F(BackendStandinPackets, ExactlyOnce)
     EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 }));
     EXPECT_EQ(packet(9001, session, restarted).getBodyText(), renumbered.getBodyText());
     EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 }));
+    const auto logLines = standin.exchangeLog();
+    for (const char* note : { "answered from ledger", "numbering restarted at 1" }) {
+        EXPECT_TRUE(std::any_of(logLines.begin(), logLines.end(), [&](const std::string& line) {
+            return line.find(note) != std::string::npos;
+        })) << note;
+    }
 
     // Bad packets from the open session: 400 with the reason, and nothing applied.
     struct Bad {
@@ -828,6 +834,12 @@ TEST_F(BackendStandinRealtime, JoinAndCall)
     EXPECT_FALSE(join("", details));
     ASSERT_TRUE(session->isJoined());
     EXPECT_EQ(welcome, "services");
+
+    // A ping gets its pong.
+    bool ponged = false;
+    connection->setPongCallback([&] { ponged = true; });
+    connection->ping();
+    EXPECT_TRUE(until([&] { return ponged; }));
 
     // An unknown procedure: ERROR without a code.
     bool called = false;

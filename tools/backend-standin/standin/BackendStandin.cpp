@@ -922,20 +922,30 @@ void BackendStandin::serve()
                 return;
             }
             const PacketBackend::Pairs form = PacketBackend::parseForm(request.body);
-            const std::string* userText = formValue(form, "userId");
-            if (!userText)
-                userText = formValue(form, "USERID");
-            const std::string* session = formValue(form, "sessionId");
-            if (!session)
-                session = formValue(form, "user_key");
-            const int64_t userId = userText ? parseId(*userText) : 0;
+            // The user id and the session come twice ("userId" and "USERID", "sessionId"
+            // and "user_key"); every value given must name the account's open session.
+            int64_t userId = 0;
+            bool idsAgree = true;
+            std::vector<std::string> sessions;
+            for (const auto& [name, value] : form) {
+                if (name == "userId" || name == "USERID") {
+                    const int64_t id = parseId(value);
+                    idsAgree = idsAgree && id != 0 && (userId == 0 || id == userId);
+                    userId = userId == 0 ? id : userId;
+                } else if (name == "sessionId" || name == "user_key") {
+                    sessions.push_back(value);
+                }
+            }
 
             std::unique_lock lock(mutex);
             const auto account = accountsById.find(userId);
             const auto ledgerFound = ledgers.find(userId);
-            if (account == accountsById.end() || !session || account->second.sessionSha256.empty()
-                || ledgerFound == ledgers.end()
-                || !sameText(sha256Hex(*session), account->second.sessionSha256)) {
+            const bool sessionsMatch = account != accountsById.end() && !sessions.empty()
+                && std::all_of(sessions.begin(), sessions.end(), [&](const std::string& session) {
+                       return sameText(sha256Hex(session), account->second.sessionSha256);
+                   });
+            if (!idsAgree || account == accountsById.end() || account->second.sessionSha256.empty()
+                || ledgerFound == ledgers.end() || !sessionsMatch) {
                 lock.unlock();
                 finish(request, response, 400,
                     simpleError(std::string(

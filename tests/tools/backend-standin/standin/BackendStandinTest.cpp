@@ -586,7 +586,24 @@ TEST_F(BackendStandinPackets, ExactlyOnce)
     const auto stranger
         = packet(9001, "not-the-session", R"({"first_number":2,"commands":[{"cmd":"e","number":2}]})");
     EXPECT_EQ(stranger.getStatus(), 400);
-    EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1, 2 }));
+    // The second copies of the id and the session must agree with the first.
+    const std::string strangerJson = R"({"first_number":3,"commands":[{"cmd":"e","number":3}]})";
+    const std::string strangerData = "&data="
+        + httplib::detail::encode_query_param(
+            BackendStandin::hmacHex(standin.signingKey(), strangerJson) + ";" + strangerJson);
+    for (const std::string& ids : { "userId=9001&sessionId=" + session + "&USERID=9002&user_key=" + session,
+             "userId=9001&sessionId=" + session + "&USERID=9001&user_key=other",
+             "USERID=9001&user_key=" + session + "&sessionId=" }) {
+        auto refused = post("/vazaruvederi/packet/execution", ids + strangerData);
+        ASSERT_TRUE(refused) << ids;
+        EXPECT_EQ(refused->status, 400) << ids;
+        EXPECT_EQ(refused->body, R"({"error":"Session is invalid."})") << ids;
+    }
+    auto both = post("/vazaruvederi/packet/execution",
+        "userId=9001&sessionId=" + session + "&USERID=9001&user_key=" + session + strangerData);
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->status, 200) << both->body;
+    EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1, 2, 3 }));
 }
 
 class BackendStandinState : public BackendStandinPackets {

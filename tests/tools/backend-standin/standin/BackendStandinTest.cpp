@@ -604,6 +604,16 @@ TEST_F(BackendStandinPackets, ExactlyOnce)
     ASSERT_TRUE(both);
     EXPECT_EQ(both->status, 200) << both->body;
     EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1, 2, 3 }));
+
+    // A packet past the HTTP library's own 8 KB limit on form bodies is served.
+    std::string large = R"({"first_number":4,"commands":[)";
+    for (int number = 4; number < 404; ++number)
+        large += (number > 4 ? "," : "") + std::string(R"({"cmd":"bulk","number":)") + std::to_string(number)
+            + R"(,"args":["some text to fill the packet"]})";
+    large += "]}";
+    ASSERT_GT(large.size(), 16000u);
+    EXPECT_EQ(packet(9001, session, large).getStatus(), 200);
+    EXPECT_EQ(standin.ledgerNumbers(9001).size(), 403u);
 }
 
 class BackendStandinState : public BackendStandinPackets {

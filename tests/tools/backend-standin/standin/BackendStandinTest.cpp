@@ -734,6 +734,18 @@ TEST_F(BackendStandinState, RestartAndWriteFailure)
         R"({"response":[{"cmd":"add_gold","number":4,"result":{"gold":5116}}],)"
         R"("push":{"commands":[{"cid":"rich-7","cmd":"rich_player","ts":0,"args":[]}]}})");
     EXPECT_EQ(gold(7), 5116);
+
+    // The token stored before the restart logs in; the new session closes the old one.
+    const auto [sameToken, newSession] = login(7, token, &status);
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(sameToken, token);
+    EXPECT_NE(newSession, session);
+    EXPECT_EQ(packet(7, session, fourth).getStatus(), 400);
+    EXPECT_EQ(
+        packet(7, newSession, R"({"first_number":1,"commands":[{"cmd":"add_gold","number":1,"args":[1]}]})")
+            .getStatus(),
+        200);
+    EXPECT_EQ(gold(7), 5117);
     standin.stop();
 
     // A state file that does not parse, or has an unknown version, is refused and left as it is.

@@ -137,6 +137,11 @@ bool KilnApplication::applicationDidFinishLaunching()
     const kiln::Size design(settings.designWidth, settings.designHeight);
     view->setDesignResolutionSize(design.width, design.height, getResolutionPolicy(design));
 
+    // The engine bridge (read hook, effects) once the visible size is known, then the
+    // framework's layout node loaders.
+    BridgeHelperKiln::init();
+    registerFrameworkNodeLoaders();
+
     if (!_resizeListener) {
         _resizeListener
             = director->getEventDispatcher()->addCustomEventListener(kiln::GLViewImpl::EVENT_WINDOW_RESIZED,
@@ -234,8 +239,6 @@ void KilnApplication::startServicesAndAudio()
 {
     if (servicesHooks().start)
         servicesHooks().start();
-    BridgeHelperKiln::init();
-    registerFrameworkNodeLoaders();
 
     std::unique_ptr<IAudioProvider> provider;
     if (frameworkAudioSettings().useSimpleAudioEngine)

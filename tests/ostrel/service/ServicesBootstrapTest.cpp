@@ -104,9 +104,11 @@ TEST_F(ServicesBootstrap, SwitchMatrix)
         std::sort(names.begin(), names.end());
         return names;
     };
-    const std::vector<std::string> coreOptional = { "assetManager", "assetAgingCache", "localization",
-        "commandReceiver", "eventTracker", "azureAD", "microsoftAccount", "marketingAttribution",
-        "adsProvidersManager", "connectionManager", "loginService", "loginStorageMigration", "fontsManager" };
+    const std::vector<std::string> coreOptional = { "assetManager", "assetAgingCache", "qualityStats",
+        "localization", "commandReceiver", "messageCenter", "eventTracker", "azureAD", "facebook",
+        "gameCenter", "microsoftAccount", "marketingAttribution", "notificationCenter", "adsProvidersManager",
+        "connectionManager", "loginService", "linkingService", "crossPromotion", "loginStorageMigration",
+        "fontsManager", "userAgreementService", "adTrackingService" };
 
     struct Case {
         const char* name;
@@ -121,7 +123,9 @@ TEST_F(ServicesBootstrap, SwitchMatrix)
     cases.push_back({ "all on", everythingOn(), allOn, false });
     ostrel::FrameworkConfiguration simple = everythingOn();
     simple.simpleBackendEnabled = true;
-    cases.push_back({ "simple backend", simple, allOn, true });
+    std::vector<std::string> simpleOn = allOn;
+    simpleOn.push_back("commandQueue");
+    cases.push_back({ "simple backend", simple, simpleOn, true });
 
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,9 +151,11 @@ TEST_F(ServicesBootstrap, CreationFollowsTheRecordsOrder)
     const std::vector<std::string> expected = { "httpClient", "lowPrioHttpClient", "workDispatcher",
         "mainThreadDispatcher", "assetManager", "deviceInfo", "storage", "scheduler", "deviceTier",
         "userManager", "audioManager", "diagnoserReporter", "crashReporter", "assetAgingCache",
-        "localization", "commandReceiver", "eventTracker", "azureAD", "microsoftAccount",
-        "marketingAttribution", "adsProvidersManager", "connectionManager", "loginService",
-        "loginStorageMigration", "fontsManager", "appSourceHandler", "cacheCleanedService" };
+        "qualityStats", "localization", "commandReceiver", "messageCenter", "eventTracker", "azureAD",
+        "facebook", "gameCenter", "microsoftAccount", "marketingAttribution", "notificationCenter",
+        "adsProvidersManager", "connectionManager", "loginService", "linkingService", "crossPromotion",
+        "loginStorageMigration", "fontsManager", "userAgreementService", "adTrackingService",
+        "appSourceHandler", "cacheCleanedService" };
     EXPECT_EQ(services.getCreationLog(), expected);
     EXPECT_EQ(services.workDispatcher->getThreadCount(), 3);
     EXPECT_EQ(services.workDispatcher->getName(), "WorkDispatcher");

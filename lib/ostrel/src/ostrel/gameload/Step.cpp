@@ -20,7 +20,7 @@ void Step::start()
 
 void Step::finish()
 {
-    setProgress(1.0f);
+    Step::setProgress(1.0f);
 }
 
 void Step::setProgress(float value)

@@ -2,6 +2,7 @@
 
 #include "ostrel/util/PathUtils.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,7 +90,16 @@ DirPaths computeDirPaths(const EnvLookup& env, const std::string& exeDir, const 
         paths.cache = cacheHome + appFolder;
     if (!configHome.empty())
         paths.appData = configHome + appFolder;
+    for (std::string* path :
+        { &paths.documents, &paths.resources, &paths.temp, &paths.cache, &paths.appData })
+        *path = normalizeDirPath(std::move(*path));
     return paths;
+}
+
+std::string normalizeDirPath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
 }
 
 std::string executableDir()

@@ -25,9 +25,12 @@ using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 // ~/.cache), application data from XDG_CONFIG_HOME (or ~/.config), temp from TMPDIR
 // (or /tmp), each followed by "/<company>/<product>/"; resources are the executable's
 // folder + "/resources/". A folder whose base is unknown (HOME unset, relative XDG
-// value) stays empty. Creates nothing.
+// value) stays empty. Paths are normalised (normalizeDirPath). Creates nothing.
 DirPaths computeDirPaths(
     const EnvLookup& env, const std::string& executableDir, const AppPublisherInfo& publisher);
+
+// Directory paths are reported with forward slashes only: every backslash becomes "/".
+std::string normalizeDirPath(std::string path);
 
 // The folder of the running executable, without a trailing "/"; "" when unknown.
 std::string executableDir();

@@ -7,31 +7,47 @@
 #include "ostrel/audio/AudioManager.h"
 #include "ostrel/audio/EmptyAudioProvider.h"
 #include "ostrel/crash/CacheCleanedService.h"
+#include "ostrel/crash/CrashNotifier.h"
 #include "ostrel/crash/CrashReporterManager.h"
 #include "ostrel/crash/EmptyCrashReporter.h"
 #include "ostrel/crash/EmptyDiagnoserReporter.h"
 #include "ostrel/crash/ICrashNotifier.h"
+#include "ostrel/crosspromo/CVCrossPromotion.h"
 #include "ostrel/dispatch/KLDispatcher.h"
 #include "ostrel/dispatch/Scheduler.h"
 #include "ostrel/dispatch/ThreadDispatcher.h"
 #include "ostrel/fonts/FontsManager.h"
+#include "ostrel/gamecenter/EmptyGameCenter.h"
+#include "ostrel/legal/UserAgreementService.h"
 #include "ostrel/localization/CorvaneLocalization.h"
 #include "ostrel/login/CorvaneLoginStorageMigration.h"
 #include "ostrel/login/DefaultCorvaneLoginStorage.h"
 #include "ostrel/login/EmptyMicrosoftAccount.h"
+#include "ostrel/login/LinkingService.h"
 #include "ostrel/login/LoginService.h"
 #include "ostrel/login/PlatformAzureAD.h"
+#include "ostrel/login/UserIdentity.h"
 #include "ostrel/login/UserManager.h"
 #include "ostrel/net/CommandReceiver.h"
 #include "ostrel/net/CurlHttpClient.h"
+#include "ostrel/net/QualityStatsHttpClient.h"
 #include "ostrel/net/ServicesHttpStack.h"
+#include "ostrel/notification/EmptyNotificationCenter.h"
+#include "ostrel/notification/NotificationCenter.h"
 #include "ostrel/platform/DeviceTier.h"
 #include "ostrel/platform/PlatformDeviceInfo.h"
+#include "ostrel/quality/CorvaneQualityStats.h"
+#include "ostrel/quality/QualityStatsSender.h"
 #include "ostrel/realtime/ConnectionManager.h"
+#include "ostrel/service/ActivityFlags.h"
 #include "ostrel/service/CurrentTime.h"
 #include "ostrel/service/Hooks.h"
 #include "ostrel/service/Service.h"
+#include "ostrel/simplebackend/CommandQueue.h"
+#include "ostrel/simplebackend/MessageCenter.h"
+#include "ostrel/social/PlatformFacebook.h"
 #include "ostrel/storage/TransitionAttrStorage.h"
+#include "ostrel/tracking/AdTrackingService.h"
 #include "ostrel/tracking/EventTracker.h"
 #include "ostrel/tracking/MarketingAttributionManager.h"
 #include "ostrel/util/AppDirectories.h"
@@ -119,11 +135,17 @@ bool Services::initialize()
         OSTREL_LOG_ERROR("[Services::initialize] the services are already set up");
         return false;
     }
-    phase = Phase::SettingUp;
-    record().setup();
-    phase = Phase::Ready;
-    if (onReady)
-        onReady();
+    {
+        ActivityScope startUp(ActivityFlag::FrameworkStartUp);
+        phase = Phase::SettingUp;
+        record().setup();
+        phase = Phase::Ready;
+        // The application's after-set-up step; a launch without one is a programming error.
+        if (onReady)
+            onReady();
+        else
+            OSTREL_LOG_ERROR("[Services::initialize] no services-ready step is installed");
+    }
     return true;
 }
 
@@ -219,7 +241,9 @@ void Services::setupNetworking()
     ServicesHttpStack stack
         = makeServicesHttpStack(std::make_shared<CurlHttpClient>("ServicesCurlHttpClient"),
             std::make_shared<CurlHttpClient>("ServicesLowPrioCurlHttpClient"), httpSettings);
-    put(k_httpClient, httpClient, stack.main);
+    // The main client is measured by the quality statistics (outermost decorator).
+    put(k_httpClient, httpClient,
+        std::shared_ptr<IHttpClient>(std::make_shared<QualityStatsHttpClient>(stack.main)));
     put(k_lowPrioHttpClient, lowPrioHttpClient, stack.lowPriority);
 
     put(k_workDispatcher, workDispatcher, std::make_shared<ThreadDispatcher>("WorkDispatcher", 0.0, 3));
@@ -245,9 +269,12 @@ void Services::setupNetworking()
             std::shared_ptr<IDiagnoserReporter>(std::make_shared<EmptyDiagnoserReporter>()));
 
     // The crash reporter takes its notifier at construction: the notifier is made here.
+    // The HTTP notifier unless a maker brings another (the simple-backend one has none).
     std::unique_ptr<ICrashNotifier> notifier;
     if (makers.crashNotifier)
         notifier = makers.crashNotifier(*this, config.simpleBackendEnabled);
+    else if (!config.simpleBackendEnabled)
+        notifier = std::make_unique<CrashNotifier>(deviceInfo, httpClient);
     put(k_crashReporter, crashReporter,
         std::make_shared<CrashReporterManager>(std::make_unique<EmptyCrashReporter>(), deviceInfo,
             workDispatcher, std::move(notifier), config.crashProviders));
@@ -260,20 +287,31 @@ void Services::setupNetworking()
                 std::vector<std::string> { appDirectories().localData }, [] { return getCurrentTime(); }));
     }
     make(k_qualityStats, qualityStats, config.qualityStatsEnabled, makers.qualityStats);
+    if (config.qualityStatsEnabled && !qualityStats)
+        put(k_qualityStats, qualityStats, std::make_shared<CorvaneQualityStats>());
     if (config.localizationEnabled)
         put(k_localization, localization, std::make_shared<CorvaneLocalization>(config.localization));
     if (config.commandReceiverEnabled)
         put(k_commandReceiver, commandReceiver, std::make_shared<CommandReceiver>());
+    // The simple backend's services exist only behind their switches (off in this game).
     make(k_messageCenter, messageCenter, config.messageCenterEnabled, makers.messageCenter);
-    make(k_commandQueue, commandQueue, config.commandQueueEnabled && config.simpleBackendEnabled,
-        makers.commandQueue);
+    if (config.messageCenterEnabled && !messageCenter)
+        put(k_messageCenter, messageCenter, std::make_shared<simplebackend::MessageCenter>());
+    const bool simpleQueue = config.commandQueueEnabled && config.simpleBackendEnabled;
+    make(k_commandQueue, commandQueue, simpleQueue, makers.commandQueue);
+    if (simpleQueue && !commandQueue)
+        put(k_commandQueue, commandQueue, std::make_shared<simplebackend::CommandQueue>());
     make(k_externalAnalytics, externalAnalytics, config.externalAnalyticsEnabled, makers.externalAnalytics);
     if (config.eventTrackerEnabled)
         put(k_eventTracker, eventTracker, std::make_shared<EventTracker>());
     if (config.azureADEnabled)
         put(k_azureAD, azureAD, std::make_shared<PlatformAzureAD>());
     make(k_facebook, facebook, config.facebookEnabled, makers.facebook);
+    if (config.facebookEnabled && !facebook)
+        put(k_facebook, facebook, std::make_shared<PlatformFacebook>());
     make(k_gameCenter, gameCenter, config.gameCenterEnabled, makers.gameCenter);
+    if (config.gameCenterEnabled && !gameCenter)
+        put(k_gameCenter, gameCenter, std::make_shared<EmptyGameCenter>());
     make(k_appleSignIn, appleSignIn, config.appleSignInEnabled, makers.appleSignIn);
     if (config.microsoftAccountEnabled)
         put(k_microsoftAccount, microsoftAccount,
@@ -285,6 +323,9 @@ void Services::setupNetworking()
     make(k_inAppPurchase, inAppPurchase, config.inAppPurchaseEnabled, makers.inAppPurchase);
     make(k_notificationCenter, notificationCenter, config.notificationCenterEnabled,
         makers.notificationCenter);
+    if (config.notificationCenterEnabled && !notificationCenter)
+        put(k_notificationCenter, notificationCenter,
+            std::make_shared<NotificationCenter>(std::make_shared<EmptyNotificationCenter>()));
     if (config.adsProvidersManagerEnabled)
         put(k_adsProvidersManager, adsProvidersManager, std::make_shared<AdsProvidersManager>());
     if (config.realtime.enabled)
@@ -301,7 +342,11 @@ void Services::setupNetworking()
     if (config.loginServiceEnabled)
         put(k_loginService, loginService, std::make_shared<LoginService>());
     make(k_linkingService, linkingService, config.linkingServiceEnabled, makers.linkingService);
+    if (config.linkingServiceEnabled && !linkingService)
+        put(k_linkingService, linkingService, std::make_shared<LinkingService>());
     make(k_crossPromotion, crossPromotion, config.crossPromotionEnabled, makers.crossPromotion);
+    if (config.crossPromotionEnabled && !crossPromotion)
+        put(k_crossPromotion, crossPromotion, std::make_shared<CVCrossPromotion>());
     make(k_videoRecord, videoRecord, config.videoRecordEnabled, makers.videoRecord);
     if (config.loginStorageMigrationEnabled)
         put(k_loginStorageMigration, loginStorageMigration, std::make_shared<CorvaneLoginStorageMigration>());
@@ -310,7 +355,11 @@ void Services::setupNetworking()
         put(k_fontsManager, fontsManager, std::make_shared<FontsManager>());
     make(k_userAgreementService, userAgreementService, config.userAgreementServiceEnabled,
         makers.userAgreementService);
+    if (config.userAgreementServiceEnabled && !userAgreementService)
+        put(k_userAgreementService, userAgreementService, std::make_shared<UserAgreementService>());
     make(k_adTrackingService, adTrackingService, config.adTrackingServiceEnabled, makers.adTrackingService);
+    if (config.adTrackingServiceEnabled && !adTrackingService)
+        put(k_adTrackingService, adTrackingService, std::make_shared<AdTrackingService>());
     make(k_braze, braze, config.brazeEnabled, makers.braze);
     put(k_appSourceHandler, appSourceHandler, std::make_shared<AppSourceHandler>());
 }
@@ -331,7 +380,13 @@ void Services::setup()
     // The asset manager's own transport thread exists only with an asset manager.
     if (assetManager) {
         assetHttpClient = std::make_shared<CurlHttpClient>("AssetManagerHttpClient");
-        assetManager->setup(assetHttpClient, config.assetHttpConnections, config.assetMaxAttempts,
+        std::shared_ptr<IHttpClient> assetTransport = assetHttpClient;
+        if (qualityStats && config.qualityStatsForAssets) {
+            auto measured = std::make_shared<QualityStatsHttpClient>(assetHttpClient);
+            qualityStats->addWatchedClient(measured);
+            assetTransport = measured;
+        }
+        assetManager->setup(assetTransport, config.assetHttpConnections, config.assetMaxAttempts,
             mainThreadDispatcher, workDispatcher, {}, config.assetReferer);
         assetManager->setAgingCache(assetAgingCache);
     }
@@ -356,6 +411,37 @@ void Services::setup()
         eventTracker->init(scheduler, deviceInfo, commandQueue, mainThreadDispatcher, lowPrioHttpClient);
     if (deviceTier)
         deviceTier->init(deviceInfo);
+    if (qualityStats) {
+        auto sender = std::make_unique<QualityStatsSender>();
+        sender->setup(deviceInfo, httpClient);
+        qualityStats->init(std::move(sender), scheduler, workDispatcher);
+        qualityStats->addWatchedClient(std::dynamic_pointer_cast<QualityStatsHttpClient>(httpClient));
+        qualityStats->setCacheDirectories({ appDirectories().cache });
+    }
+    if (commandQueue)
+        commandQueue->setup(httpClient, mainThreadDispatcher, scheduler, eventTracker, commandReceiver);
+    if (messageCenter)
+        messageCenter->setup(commandQueue, commandReceiver);
+    if (loginService) {
+        loginService->setUserManager(userManager);
+        loginService->setDeviceInfo(deviceInfo);
+        loginService->setHttpClient(httpClient);
+        loginService->setMainDispatcher(mainThreadDispatcher);
+    }
+    if (linkingService) {
+        linkingService->setLoginService(loginService);
+        linkingService->setUserManager(userManager);
+        linkingService->setHttpClient(httpClient);
+        linkingService->setMainDispatcher(mainThreadDispatcher);
+    }
+    if (userAgreementService) {
+        userAgreementService->setHttpClient(httpClient);
+        userAgreementService->setUserManager(userManager);
+        userAgreementService->setDeviceInfo(deviceInfo);
+        userAgreementService->setMainDispatcher(mainThreadDispatcher);
+    }
+    if (crossPromotion)
+        crossPromotion->setTracker(eventTracker);
     if (connectionManager)
         connectionManager->setup(deviceInfo, scheduler, nullptr);
     if (loginStorageMigration) {
@@ -401,6 +487,7 @@ void Services::shutdown()
             assetHttpClient.reset();
         }
     };
+    ActivityScope shuttingDown(ActivityFlag::FrameworkShutdown);
     shutdownLog.clear();
     release(k_appSourceHandler, appSourceHandler);
 #define OSTREL_SERVICES_RELEASE(Type, name) release(k_##name, name);
@@ -417,6 +504,12 @@ void Services::shutdown()
 std::shared_ptr<Scheduler> getScheduler()
 {
     return Scheduler::global();
+}
+
+UserIdentity* Services::getUserIdentity()
+{
+    Services& services = getInstance();
+    return services.userManager ? &services.userManager->identity() : nullptr;
 }
 
 } // namespace ostrel

@@ -3,8 +3,10 @@
 #include "ostrel/crash/CrashReporterManager.h"
 #include "ostrel/net/IHttpClient.h"
 #include "ostrel/platform/IDeviceInfo.h"
+#include "ostrel/service/CurrentTime.h"
 #include "ostrel/service/Hooks.h"
 #include "ostrel/service/Services.h"
+#include "ostrel/signal/GlobalSignals.h"
 #include "ostrel/util/AttrList.h"
 #include "ostrel/util/JsonAttrSerializer.h"
 
@@ -49,6 +51,8 @@ void EventTracker::init(std::shared_ptr<Scheduler> scheduler_, std::shared_ptr<I
     mainThreadDispatcher = std::move(mainThreadDispatcher_);
     client = std::move(client_);
     ready = client != nullptr;
+    answerState.start(getCurrentTime());
+    mapShownConnection = gameStartedSignal.connect([this] { answerState.onMapShown(getCurrentTime()); }, 0);
 }
 
 void EventTracker::track(const std::string& name, const AttrDictionary& data,
@@ -219,13 +223,8 @@ void EventTracker::addOrderError(AttrDictionary& data, const PurchaseOrder& purc
 void EventTracker::handleAnswer(
     const std::vector<std::shared_ptr<TrackedEvent>>& events, const HttpResponse& response)
 {
-    if (!response.hasError()) {
-        complete(events, Error());
-        return;
-    }
-    // Failed: the events stay queued, with their numbers, for the next batch.
-    for (const auto& event : events)
-        event->petition.markIdle();
+    std::vector<std::shared_ptr<TrackedEvent>> batch = events;
+    answerState.handleAnswer(batch, response, getCurrentTime(), pending, mutex);
 }
 
 void EventTracker::complete(const std::vector<std::shared_ptr<TrackedEvent>>& events, const Error& error)
@@ -272,6 +271,7 @@ void EventTracker::onShutdown()
         batchPetition = Petition::none();
     }
     current.cancel();
+    mapShownConnection.disconnect();
     client.reset();
     ready = false;
 }

@@ -4,6 +4,8 @@
 #include "ostrel/net/HttpRequest.h"
 #include "ostrel/net/HttpResponse.h"
 #include "ostrel/service/Service.h"
+#include "ostrel/signal/SignalConnection.h"
+#include "ostrel/tracking/EventTrackerAnswer.h"
 #include "ostrel/tracking/TrackedEvent.h"
 #include "ostrel/util/AttrDictionary.h"
 
@@ -71,9 +73,11 @@ public:
     void setReady(bool value) { ready = value; }
     bool isReady() const { return ready; }
 
-    // Queues an event stamped with ostrel::hooks::now.
+    // Queues an event stamped with ostrel::hooks::now. Events are kept for a later
+    // batch when the backend or the transport fails, unless keepOnFailure is false (then
+    // such a failure completes them with its error).
     void track(const std::string& name, const AttrDictionary& data,
-        std::function<void(const Error&)> completion = {}, bool keepOnFailure = false);
+        std::function<void(const Error&)> completion = {}, bool keepOnFailure = true);
 
     // Builds and posts one batch of the queued events of that kind (logged-in or
     // before login); calls onDone at once when nothing is sent, else after the answer.
@@ -98,9 +102,20 @@ public:
     // Replaces what is done with a batch's answer (called on the client's thread with
     // the batch's events; the default is handleAnswer).
     void setAnswerHandler(AnswerHandler handler) { answerHandler = std::move(handler); }
-    // The default: on success the events are completed and leave the queue; on failure
-    // they stay queued for the next batch (their numbers kept).
+    // The default (see EventTrackerAnswer): a good answer completes the events (with its
+    // error, when it carries one); a server or transport failure completes only the
+    // events not marked keepOnFailure, the others stay queued with their numbers.
     void handleAnswer(const std::vector<std::shared_ptr<TrackedEvent>>& events, const HttpResponse& response);
+    // The answer step's state and callbacks (error types, connectivity, watchdog).
+    EventTrackerAnswer& answers() { return answerState; }
+    void setErrorCallback(EventTrackerAnswer::ErrorCallback value)
+    {
+        answerState.setErrorCallback(std::move(value));
+    }
+    void setConnectivityCallback(EventTrackerAnswer::ConnectivityCallback value)
+    {
+        answerState.setConnectivityCallback(std::move(value));
+    }
     // Takes events out of the queue and completes them (with the error, when given).
     void complete(const std::vector<std::shared_ptr<TrackedEvent>>& events, const Error& error);
 
@@ -130,6 +145,8 @@ private:
     std::vector<std::shared_ptr<TrackedEvent>> inFlight;
     int32_t nextNumber = 0;
     ScopedPetition batchPetition;
+    EventTrackerAnswer answerState;
+    ScopedSignalConnection mapShownConnection;
 };
 
 } // namespace ostrel

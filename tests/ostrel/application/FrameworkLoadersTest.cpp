@@ -1,9 +1,12 @@
 // The framework's node loaders as launch registers them (the engine bridge, then the
 // registration function) in the process-wide loader library, and a layout file with a
-// node of every registered name read through it.
+// node of every registered name read through it: a view component that claims a fixed
+// name does not take it over.
 #include "ostrel/application/BridgeHelperKiln.h"
 #include "ostrel/application/FrameworkNodeLoaders.h"
 #include "ostrel/efk/EffectEmitter.h"
+#include "ostrel/view/CVSafeArea.h"
+#include "ostrel/view/CVViewComponentLoader.h"
 #include "ostrel/view/LayoutLoading.h"
 #include "support/TempDir.h"
 
@@ -31,11 +34,17 @@ protected:
         GlDirectorFixture::SetUp();
         searchPaths = kiln::FileUtils::getInstance()->getSearchPaths();
         kiln::FileUtils::getInstance()->addSearchPath(dir.path().string(), true);
+        // A component class that claims a fixed framework name, and one of its own.
+        auto plainLoader = []() -> NodeLoader* { return NodeLoader::loader(); };
+        ostrel::getViewComponentLoaderRegistry().registerLoader("KLTouchableNode", plainLoader);
+        ostrel::getViewComponentLoaderRegistry().registerLoader("TestPanelComp", plainLoader);
         ostrel::BridgeHelperKiln::init();
         ostrel::registerFrameworkNodeLoaders();
     }
     void TearDown() override
     {
+        ostrel::getViewComponentLoaderRegistry().unregisterLoader("KLTouchableNode");
+        ostrel::getViewComponentLoaderRegistry().unregisterLoader("TestPanelComp");
         ostrel::BridgeHelperKiln::shutdown();
         NodeLoaderLibrary::destroyInstance();
         kiln::FileUtils::getInstance()->setReadHook(nullptr);
@@ -60,6 +69,7 @@ TEST_F(FrameworkLoaders, EveryRegisteredNameLoadsItsNode)
     const Row rows[] = {
         { "KLClippingNode", [](kiln::Node* n) { return dynamic_cast<kiln::ClippingNode*>(n) != nullptr; } },
         { "ClipingNode", [](kiln::Node* n) { return dynamic_cast<kiln::ClippingNode*>(n) != nullptr; } },
+        { "CVSafeArea", [](kiln::Node* n) { return dynamic_cast<ostrel::CVSafeArea*>(n) != nullptr; } },
         { "KLTouchableNode",
             [](kiln::Node* n) {
                 return dynamic_cast<kiln::extension::KLTouchableNodeWithDelay*>(n) != nullptr;
@@ -87,6 +97,9 @@ TEST_F(FrameworkLoaders, EveryRegisteredNameLoadsItsNode)
     ASSERT_EQ(root->getChildrenCount(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i)
         EXPECT_TRUE(rows[i].isExpected(root->getChildren().at(i))) << rows[i].name;
+
+    // The view-component registry comes after the fixed loaders and does not replace them.
+    EXPECT_NE(library->getNodeLoader("TestPanelComp"), nullptr);
 
     // Registering again (a restart) keeps one loader per name and the shared clipping one.
     ostrel::registerFrameworkNodeLoaders();

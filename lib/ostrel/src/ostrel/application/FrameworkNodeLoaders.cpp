@@ -1,6 +1,8 @@
 #include "ostrel/application/FrameworkNodeLoaders.h"
 
 #include "ostrel/application/BridgeHelperKiln.h"
+#include "ostrel/view/CVSafeArea.h"
+#include "ostrel/view/CVViewComponentLoader.h"
 
 #include "kiln/editor-support/kilnbuilder/NodeLoaderLibrary.h"
 #include "kiln/extensions/CVActivityIndicatorLoader.h"
@@ -9,17 +11,16 @@
 
 namespace ostrel {
 
-void registerFrameworkNodeLoaders(kiln::kilnbuilder::NodeLoaderLibrary* library)
+void registerFrameworkNodeLoaders()
 {
     using namespace kiln::extension;
-    if (!library)
-        library = kiln::kilnbuilder::NodeLoaderLibrary::getInstance();
+    kiln::kilnbuilder::NodeLoaderLibrary* library = kiln::kilnbuilder::NodeLoaderLibrary::getInstance();
 
     // One clipping loader serves both names; older layouts spell it "ClipingNode".
     KLClippingNodeLoader* clipping = KLClippingNodeLoader::loader();
     library->registerNodeLoader("KLClippingNode", clipping);
     library->registerNodeLoader("ClipingNode", clipping);
-    // "CVSafeArea": CVSafeAreaLoader, with the layout-bound views.
+    library->registerNodeLoader("CVSafeArea", CVSafeAreaLoader::loader());
     // "CVBackgroundSprite" and "KLBackgroundSprite": two KLBackgroundSpriteLoader objects,
     // with the decorative sprites.
     // "KLDownloadedSprite": KLDownloadedSpriteLoader, with the layout-bound views.
@@ -31,6 +32,7 @@ void registerFrameworkNodeLoaders(kiln::kilnbuilder::NodeLoaderLibrary* library)
     BridgeHelperKiln::registerEffectEmitterLoader(library);
     // The view-component registry's node types come last and never replace a name
     // registered above (its copy checks getNodeLoader first).
+    registerViewComponentLoaders();
 }
 
 } // namespace ostrel

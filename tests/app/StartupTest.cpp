@@ -18,6 +18,7 @@
 #include "kiln/renderer/Texture2D.h"
 #include "ostrel/application/KilnApplicationSettings.h"
 #include "ostrel/audio/IAudioProvider.h"
+#include "ostrel/dispatch/Scheduler.h"
 #include "ostrel/platform/DesktopSettings.h"
 #include "ostrel/platform/GameWindow.h"
 #include "ostrel/service/Services.h"
@@ -227,6 +228,8 @@ public:
         gameWindow = ostrel::findGameWindow() == view->getWindow();
         resizable = ostrel::kilnApplicationSettings().resizableWindow;
         servicesUp = ostrel::Services::isSetUp();
+        if (std::shared_ptr<ostrel::Scheduler> scheduler = ostrel::Scheduler::global())
+            scheduler->scheduleEveryFrame([this](float) { ++schedulerTicks; }, this, "startup-test");
         if (ostrel::IAudioProvider* provider = ostrel::getAudioProvider())
             providerName = provider->name();
         auto* library = kiln::kilnbuilder::NodeLoaderLibrary::getInstance();
@@ -255,6 +258,7 @@ public:
     int loadersRegistered = 0;
     int frames = 0;
     int stateInBackground = 0;
+    int schedulerTicks = 0;
 };
 
 TEST(Startup, DelegateLaunchesThroughTheFrameworkAndShutsItDown)
@@ -278,6 +282,7 @@ TEST(Startup, DelegateLaunchesThroughTheFrameworkAndShutsItDown)
         EXPECT_TRUE(app.gameWindow);
         EXPECT_TRUE(app.resizable) << "starting maximised makes the window resizable";
         EXPECT_TRUE(app.servicesUp);
+        EXPECT_GE(app.schedulerTicks, 2) << "the framework's scheduler runs with the frames";
         EXPECT_EQ(app.providerName, "kiln AudioEngine");
         EXPECT_EQ(app.loadersRegistered, 5);
         EXPECT_EQ(app.stateInBackground, ostrel::KilnApplication::Background);

@@ -3,6 +3,7 @@
 #include "ostrel/application/BridgeHelperKiln.h"
 #include "ostrel/application/FrameworkNodeLoaders.h"
 #include "ostrel/application/KilnApplicationSettings.h"
+#include "ostrel/application/KilnBridge.h"
 #include "ostrel/audio/AudioEngineAudioProvider.h"
 #include "ostrel/audio/AudioManager.h"
 #include "ostrel/audio/SimpleAudioEngineAudioProvider.h"
@@ -34,16 +35,20 @@ namespace ostrel {
 
 namespace {
 
+// The services record set up with the stored configuration, its framework scheduler
+// then driven by the director every frame.
 void startServices()
 {
-    if (!Services::isSetUp())
-        Services::initialize();
+    if (!Services::isSetUp() && Services::initialize())
+        scheduleServicesUpdate();
 }
 
 void shutdownServices()
 {
-    if (Services::isSetUp())
-        Services::getInstance().shutdown();
+    if (!Services::isSetUp())
+        return;
+    unscheduleServicesUpdate();
+    Services::getInstance().shutdown();
 }
 
 } // namespace

@@ -233,8 +233,8 @@ public:
         if (ostrel::IAudioProvider* provider = ostrel::getAudioProvider())
             providerName = provider->name();
         auto* library = kiln::kilnbuilder::NodeLoaderLibrary::getInstance();
-        for (const char* name :
-            { "KLClippingNode", "ClipingNode", "KLTouchableNode", "CVActivityIndicator", "EffekseerEmitter" })
+        for (const char* name : { "KLClippingNode", "ClipingNode", "CVSafeArea", "KLDownloadedSprite",
+                 "KLTouchableNode", "CVActivityIndicator", "EffekseerEmitter" })
             loadersRegistered += library->getNodeLoader(name) ? 1 : 0;
         kiln::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
             kiln::Director::EVENT_AFTER_DRAW, [this, view](kiln::EventCustom*) {
@@ -284,7 +284,7 @@ TEST(Startup, DelegateLaunchesThroughTheFrameworkAndShutsItDown)
         EXPECT_TRUE(app.servicesUp);
         EXPECT_GE(app.schedulerTicks, 2) << "the framework's scheduler runs with the frames";
         EXPECT_EQ(app.providerName, "kiln AudioEngine");
-        EXPECT_EQ(app.loadersRegistered, 5);
+        EXPECT_EQ(app.loadersRegistered, 7);
         EXPECT_EQ(app.stateInBackground, ostrel::KilnApplication::Background);
         EXPECT_FALSE(app.isInBackground());
         EXPECT_EQ(app.getMemoryWarningCount(), 1);

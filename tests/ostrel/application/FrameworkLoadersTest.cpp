@@ -7,6 +7,7 @@
 #include "ostrel/efk/EffectEmitter.h"
 #include "ostrel/view/CVSafeArea.h"
 #include "ostrel/view/CVViewComponentLoader.h"
+#include "ostrel/view/KLDownloadedSprite.h"
 #include "ostrel/view/LayoutLoading.h"
 #include "support/TempDir.h"
 
@@ -70,6 +71,8 @@ TEST_F(FrameworkLoaders, EveryRegisteredNameLoadsItsNode)
         { "KLClippingNode", [](kiln::Node* n) { return dynamic_cast<kiln::ClippingNode*>(n) != nullptr; } },
         { "ClipingNode", [](kiln::Node* n) { return dynamic_cast<kiln::ClippingNode*>(n) != nullptr; } },
         { "CVSafeArea", [](kiln::Node* n) { return dynamic_cast<ostrel::CVSafeArea*>(n) != nullptr; } },
+        { "KLDownloadedSprite",
+            [](kiln::Node* n) { return dynamic_cast<ostrel::KLDownloadedSprite*>(n) != nullptr; } },
         { "KLTouchableNode",
             [](kiln::Node* n) {
                 return dynamic_cast<kiln::extension::KLTouchableNodeWithDelay*>(n) != nullptr;

@@ -3,6 +3,7 @@
 #include "ostrel/application/BridgeHelperKiln.h"
 #include "ostrel/view/CVSafeArea.h"
 #include "ostrel/view/CVViewComponentLoader.h"
+#include "ostrel/view/KLDownloadedSprite.h"
 
 #include "kiln/editor-support/kilnbuilder/NodeLoaderLibrary.h"
 #include "kiln/extensions/CVActivityIndicatorLoader.h"
@@ -23,7 +24,7 @@ void registerFrameworkNodeLoaders()
     library->registerNodeLoader("CVSafeArea", CVSafeAreaLoader::loader());
     // "CVBackgroundSprite" and "KLBackgroundSprite": two KLBackgroundSpriteLoader objects,
     // with the decorative sprites.
-    // "KLDownloadedSprite": KLDownloadedSpriteLoader, with the layout-bound views.
+    library->registerNodeLoader("KLDownloadedSprite", KLDownloadedSpriteLoader::loader());
     // "KLPatternSprite": KLPatternSpriteLoader, with the decorative sprites.
     // "KLCorvaneLoginUserSprite": KLCorvaneLoginUserSpriteLoader, with the decorative
     // sprites.

@@ -1,7 +1,8 @@
 // The client started the way the program starts it: the application delegate opens the
 // window and hands the view to the director, the run loop draws frames on the X server.
 // Nothing is set up by hand that the start-up does itself (GPU limits, capabilities,
-// configuration); the test only puts a scene on screen and reads the frame back.
+// configuration, design resolution); the test only puts a scene on screen in design
+// units and reads the frame back in pixels.
 #include "../kiln/platform/TestImages.h"
 #include "app/KLAppDelegate.h"
 #include "kiln/2d/Label.h"
@@ -65,15 +66,15 @@ public:
         sprite = kiln::Sprite::create(_spritePath);
         if (sprite) {
             sprite->getTexture()->setAliasTexParameters();
-            sprite->setScale(4.0f); // 64x64 on screen
-            sprite->setPosition(200, 200);
+            sprite->setScale(4.0f);
+            sprite->setPosition(100, 100);
             scene->addChild(sprite);
         }
         label = kiln::Label::createWithTTF("HHH", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 48);
         if (label) {
             label->setTextColor(kiln::Color4B::WHITE);
             label->setAnchorPoint(kiln::Vec2::ZERO);
-            label->setPosition(600, 300);
+            label->setPosition(250, 150);
             scene->addChild(label);
         }
         director->replaceScene(scene);
@@ -89,7 +90,9 @@ public:
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels; // RGBA rows, bottom-up
-    kiln::Size labelSize;
+    // Bounding boxes in window pixels (origin bottom left).
+    kiln::Rect labelBox;
+    kiln::Rect spriteBox;
     int maxTextureSize = 0;
 
     Rgb at(int x, int y) const
@@ -99,6 +102,16 @@ public:
     }
 
 private:
+    // Design units to framebuffer pixels through the view's scale and viewport.
+    kiln::Rect toPixels(const kiln::Rect& box) const
+    {
+        auto* view = kiln::Director::getInstance()->getOpenGLView();
+        const kiln::Rect& port = view->getViewPortRect();
+        return kiln::Rect(port.origin.x + box.origin.x * view->getScaleX(),
+            port.origin.y + box.origin.y * view->getScaleY(), box.size.width * view->getScaleX(),
+            box.size.height * view->getScaleY());
+    }
+
     void afterDraw()
     {
         if (++frames != 5)
@@ -110,7 +123,9 @@ private:
         glReadBuffer(GL_BACK);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         if (label)
-            labelSize = label->getContentSize();
+            labelBox = toPixels(label->getBoundingBox());
+        if (sprite)
+            spriteBox = toPixels(sprite->getBoundingBox());
         maxTextureSize = kiln::Configuration::getInstance()->getMaxTextureSize();
         glfwSetWindowShouldClose(view->getWindow(), GLFW_TRUE);
     }
@@ -133,23 +148,33 @@ TEST(Startup, TheProgramsOwnPathDrawsASpriteFromAPngAndALabel)
     ASSERT_NE(app.label, nullptr);
     ASSERT_FALSE(app.pixels.empty());
 
-    // The sprite covers (168..232, 168..232): red on the left, green on the right.
-    EXPECT_EQ(app.at(180, 200), kRed);
-    EXPECT_EQ(app.at(220, 200), kGreen);
-    EXPECT_EQ(app.at(180, 175), kRed);
-    EXPECT_EQ(app.at(220, 225), kGreen);
+    // The sprite: red on the left, green on the right, background around it.
+    const kiln::Rect& box = app.spriteBox;
+    ASSERT_GT(box.size.width, 16);
+    const int left = static_cast<int>(box.origin.x + box.size.width * 0.25f);
+    const int right = static_cast<int>(box.origin.x + box.size.width * 0.75f);
+    const int middle = static_cast<int>(box.origin.y + box.size.height * 0.5f);
+    const int low = static_cast<int>(box.origin.y + box.size.height * 0.1f);
+    const int high = static_cast<int>(box.origin.y + box.size.height * 0.9f);
+    EXPECT_EQ(app.at(left, middle), kRed);
+    EXPECT_EQ(app.at(right, middle), kGreen);
+    EXPECT_EQ(app.at(left, low), kRed);
+    EXPECT_EQ(app.at(right, high), kGreen);
     const Rgb background = app.at(5, 5);
-    EXPECT_EQ(app.at(150, 200), background);
-    EXPECT_EQ(app.at(250, 200), background);
+    EXPECT_EQ(background, (Rgb { 27, 26, 46 })) << "the intro colour clears the frame";
+    EXPECT_EQ(app.at(static_cast<int>(box.origin.x) - 10, middle), background);
+    EXPECT_EQ(app.at(static_cast<int>(box.getMaxX()) + 10, middle), background);
 
     // The label's ink lies inside its box and nowhere else on its row band.
-    ASSERT_GT(app.labelSize.width, 0);
+    ASSERT_GT(app.labelBox.size.width, 0);
     int inkInside = 0;
     int inkOutside = 0;
-    const int x0 = 600;
-    const int y0 = 300;
-    const int x1 = x0 + static_cast<int>(app.labelSize.width);
-    const int y1 = y0 + static_cast<int>(app.labelSize.height);
+    const int x0 = static_cast<int>(app.labelBox.origin.x);
+    const int y0 = static_cast<int>(app.labelBox.origin.y);
+    const int x1 = static_cast<int>(app.labelBox.getMaxX());
+    const int y1 = static_cast<int>(app.labelBox.getMaxY());
+    ASSERT_LT(x1 + 40, app.width);
+    ASSERT_LT(y1 + 20, app.height);
     for (int y = y0 - 20; y < y1 + 20; ++y) {
         for (int x = x0 - 40; x < x1 + 40; ++x) {
             const Rgb c = app.at(x, y);

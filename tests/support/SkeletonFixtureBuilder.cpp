@@ -1,6 +1,8 @@
 #include "support/SkeletonFixtureBuilder.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iomanip>
 #include <sstream>
 
 namespace brimvale::test::skeleton {
@@ -214,3 +216,231 @@ std::string writePack(const Pack& pack)
 }
 
 } // namespace brimvale::test::skeleton
+
+namespace brimvale::test::spine_fixture {
+
+namespace {
+
+std::string quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string number(float v)
+{
+    std::ostringstream out;
+    out << std::setprecision(9) << v;
+    return out.str();
+}
+
+std::string numbers(const std::vector<float>& values)
+{
+    std::string out = "[";
+    for (size_t i = 0; i < values.size(); ++i)
+        out += (i ? "," : "") + number(values[i]);
+    return out + "]";
+}
+
+template <typename T> int indexOf(const std::vector<T>& list, const std::string& name)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int kindCode(const std::string& kind)
+{
+    static const char* kinds[] = { "rotate", "translate", "scale", "shear", "attachment", "colour", "event" };
+    for (int i = 0; i < 7; ++i)
+        if (kind == kinds[i])
+            return i;
+    return 9;
+}
+
+void str(skeleton::ByteWriter& w, const std::string& text)
+{
+    w.u16(static_cast<uint16_t>(text.size()));
+    w.bytes += text;
+}
+
+} // namespace
+
+std::string writeJson(const Skeleton& s)
+{
+    std::ostringstream out;
+    out << "{\"bones\":[";
+    for (size_t i = 0; i < s.bones.size(); ++i) {
+        const Bone& b = s.bones[i];
+        out << (i ? "," : "") << "{\"name\":" << quoted(b.name);
+        if (!b.parent.empty())
+            out << ",\"parent\":" << quoted(b.parent);
+        out << ",\"x\":" << number(b.x) << ",\"y\":" << number(b.y) << ",\"rotation\":" << number(b.rotation)
+            << ",\"scale\":" << numbers({ b.scaleX, b.scaleY })
+            << ",\"shear\":" << numbers({ b.shearX, b.shearY }) << "}";
+    }
+    out << "],\"slots\":[";
+    for (size_t i = 0; i < s.slots.size(); ++i) {
+        const Slot& slot = s.slots[i];
+        out << (i ? "," : "") << "{\"name\":" << quoted(slot.name) << ",\"bone\":" << quoted(slot.bone);
+        if (!slot.attachment.empty())
+            out << ",\"attachment\":" << quoted(slot.attachment);
+        out << ",\"colour\":" << numbers(slot.colour) << "}";
+    }
+    out << "],\"skins\":[";
+    for (size_t i = 0; i < s.skins.size(); ++i) {
+        out << (i ? "," : "") << "{\"name\":" << quoted(s.skins[i].name) << ",\"attachments\":[";
+        for (size_t j = 0; j < s.skins[i].attachments.size(); ++j) {
+            const Attachment& a = s.skins[i].attachments[j];
+            out << (j ? "," : "") << "{\"slot\":" << quoted(a.slot) << ",\"name\":" << quoted(a.name);
+            if (!a.region.empty())
+                out << ",\"region\":" << quoted(a.region);
+            if (a.mesh) {
+                out << ",\"kind\":\"mesh\",\"vertices\":" << numbers(a.vertices)
+                    << ",\"uvs\":" << numbers(a.uvs) << ",\"triangles\":[";
+                for (size_t t = 0; t < a.triangles.size(); ++t)
+                    out << (t ? "," : "") << a.triangles[t];
+                out << "]}";
+            } else {
+                out << ",\"kind\":\"region\",\"x\":" << number(a.x) << ",\"y\":" << number(a.y)
+                    << ",\"rotation\":" << number(a.rotation)
+                    << ",\"scale\":" << numbers({ a.scaleX, a.scaleY })
+                    << ",\"size\":" << numbers({ a.width, a.height }) << "}";
+            }
+        }
+        out << "]}";
+    }
+    out << "],\"events\":[";
+    for (size_t i = 0; i < s.events.size(); ++i) {
+        const Event& e = s.events[i];
+        out << (i ? "," : "") << "{\"name\":" << quoted(e.name) << ",\"int\":" << e.intValue
+            << ",\"float\":" << number(e.floatValue) << ",\"string\":" << quoted(e.stringValue) << "}";
+    }
+    out << "],\"animations\":[";
+    for (size_t i = 0; i < s.animations.size(); ++i) {
+        const Animation& a = s.animations[i];
+        out << (i ? "," : "") << "{\"name\":" << quoted(a.name) << ",\"timelines\":[";
+        for (size_t j = 0; j < a.timelines.size(); ++j) {
+            const Timeline& t = a.timelines[j];
+            const bool onSlot = t.kind == "attachment" || t.kind == "colour";
+            out << (j ? "," : "") << "{\"kind\":" << quoted(t.kind);
+            if (t.kind != "event")
+                out << ",\"" << (onSlot ? "slot" : "bone") << "\":" << quoted(t.target);
+            out << ",\"keys\":[";
+            for (size_t k = 0; k < t.keys.size(); ++k) {
+                const Key& key = t.keys[k];
+                out << (k ? "," : "") << "[" << number(key.time);
+                if (t.kind == "attachment")
+                    out << "," << (key.name.empty() ? std::string("null") : quoted(key.name));
+                else if (t.kind == "event")
+                    out << "," << quoted(key.name);
+                else
+                    for (float v : key.values)
+                        out << "," << number(v);
+                out << "]";
+            }
+            out << "]}";
+        }
+        out << "]}";
+    }
+    out << "]}";
+    return out.str();
+}
+
+std::string writeBinary(const Skeleton& s)
+{
+    skeleton::ByteWriter w;
+    w.bytes = "BVSK";
+    w.u16(1);
+    w.u16(static_cast<uint16_t>(s.bones.size()));
+    for (const Bone& b : s.bones) {
+        str(w, b.name);
+        w.i16(static_cast<int16_t>(b.parent.empty() ? -1 : indexOf(s.bones, b.parent)));
+        for (float v : { b.x, b.y, b.rotation, b.scaleX, b.scaleY, b.shearX, b.shearY })
+            w.f32(v);
+    }
+    w.u16(static_cast<uint16_t>(s.slots.size()));
+    for (const Slot& slot : s.slots) {
+        str(w, slot.name);
+        w.u16(static_cast<uint16_t>(indexOf(s.bones, slot.bone)));
+        str(w, slot.attachment);
+        for (float v : slot.colour)
+            w.f32(v);
+    }
+    w.u16(static_cast<uint16_t>(s.skins.size()));
+    for (const Skin& skin : s.skins) {
+        str(w, skin.name);
+        w.u16(static_cast<uint16_t>(skin.attachments.size()));
+        for (const Attachment& a : skin.attachments) {
+            w.u16(static_cast<uint16_t>(indexOf(s.slots, a.slot)));
+            str(w, a.name);
+            w.u8(a.mesh ? 1 : 0);
+            str(w, a.region.empty() ? a.name : a.region);
+            if (a.mesh) {
+                w.u16(static_cast<uint16_t>(a.vertices.size() / 2));
+                for (float v : a.vertices)
+                    w.f32(v);
+                for (float v : a.uvs)
+                    w.f32(v);
+                w.u16(static_cast<uint16_t>(a.triangles.size()));
+                for (uint16_t i : a.triangles)
+                    w.u16(i);
+            } else {
+                for (float v : { a.x, a.y, a.rotation, a.scaleX, a.scaleY, a.width, a.height })
+                    w.f32(v);
+            }
+        }
+    }
+    w.u16(static_cast<uint16_t>(s.events.size()));
+    for (const Event& e : s.events) {
+        str(w, e.name);
+        w.i32(e.intValue);
+        w.f32(e.floatValue);
+        str(w, e.stringValue);
+    }
+    w.u16(static_cast<uint16_t>(s.animations.size()));
+    for (const Animation& a : s.animations) {
+        str(w, a.name);
+        w.u16(static_cast<uint16_t>(a.timelines.size()));
+        for (const Timeline& t : a.timelines) {
+            const int kind = kindCode(t.kind);
+            const bool onSlot = t.kind == "attachment" || t.kind == "colour";
+            skeleton::ByteWriter body;
+            body.u16(static_cast<uint16_t>(t.kind == "event"
+                    ? 0
+                    : std::max(0, onSlot ? indexOf(s.slots, t.target) : indexOf(s.bones, t.target))));
+            body.u16(static_cast<uint16_t>(t.keys.size()));
+            for (const Key& key : t.keys) {
+                body.f32(key.time);
+                if (kind == 4)
+                    str(body, key.name);
+                else if (kind == 6)
+                    body.u16(static_cast<uint16_t>(indexOf(s.events, key.name)));
+                else
+                    for (float v : key.values)
+                        body.f32(v);
+            }
+            w.u8(static_cast<uint8_t>(kind));
+            w.u32(static_cast<uint32_t>(body.size()));
+            w.bytes += body.bytes;
+        }
+    }
+    return w.bytes;
+}
+
+std::string writeAtlas(const std::string& page, const std::vector<skeleton::AtlasImage>& regions)
+{
+    std::ostringstream out;
+    out << "# written by the test fixtures\npage " << page << "\n";
+    for (const auto& r : regions)
+        out << "region " << r.name << " " << r.x << " " << r.y << " " << r.width << " " << r.height << "\n";
+    return out.str();
+}
+
+} // namespace brimvale::test::spine_fixture

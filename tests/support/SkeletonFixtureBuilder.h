@@ -131,3 +131,90 @@ struct Pack {
 std::string writePack(const Pack& pack);
 
 } // namespace brimvale::test::skeleton
+
+// Spine skeletons in our runtime's two forms (JSON and binary) and its atlas text.
+namespace brimvale::test::spine_fixture {
+
+struct Bone {
+    std::string name;
+    std::string parent;
+    float x = 0.f;
+    float y = 0.f;
+    float rotation = 0.f;
+    float scaleX = 1.f;
+    float scaleY = 1.f;
+    float shearX = 0.f;
+    float shearY = 0.f;
+};
+
+struct Slot {
+    std::string name;
+    std::string bone;
+    std::string attachment;
+    std::vector<float> colour { 1.f, 1.f, 1.f, 1.f };
+};
+
+struct Attachment {
+    std::string slot;
+    std::string name;
+    std::string region; // empty: the name
+    bool mesh = false;
+    float x = 0.f;
+    float y = 0.f;
+    float rotation = 0.f;
+    float scaleX = 1.f;
+    float scaleY = 1.f;
+    float width = 0.f;
+    float height = 0.f;
+    std::vector<float> vertices;
+    std::vector<float> uvs;
+    std::vector<uint16_t> triangles;
+};
+
+struct Skin {
+    std::string name;
+    std::vector<Attachment> attachments;
+};
+
+struct Event {
+    std::string name;
+    int intValue = 0;
+    float floatValue = 0.f;
+    std::string stringValue;
+};
+
+// Values for rotate (1), translate, scale, shear (2) and colour (4) keys; `name` for
+// attachment keys (empty hides) and event keys.
+struct Key {
+    float time = 0.f;
+    std::vector<float> values;
+    std::string name;
+};
+
+struct Timeline {
+    // "rotate", "translate", "scale", "shear", "attachment", "colour", "event", or any
+    // other kind, written as an unsupported timeline.
+    std::string kind;
+    std::string target; // bone or slot
+    std::vector<Key> keys;
+};
+
+struct Animation {
+    std::string name;
+    std::vector<Timeline> timelines;
+};
+
+struct Skeleton {
+    std::vector<Bone> bones;
+    std::vector<Slot> slots;
+    std::vector<Skin> skins;
+    std::vector<Event> events;
+    std::vector<Animation> animations;
+};
+
+std::string writeJson(const Skeleton& skeleton);
+std::string writeBinary(const Skeleton& skeleton);
+// One page and its regions (x, y, width and height of the images).
+std::string writeAtlas(const std::string& page, const std::vector<skeleton::AtlasImage>& regions);
+
+} // namespace brimvale::test::spine_fixture

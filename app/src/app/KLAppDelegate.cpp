@@ -1,13 +1,19 @@
 #include "app/KLAppDelegate.h"
 
+#include "ostrel/application/KilnApplicationSettings.h"
+
 #include "kiln/2d/Scene.h"
 #include "kiln/audio/AudioEngine.h"
 #include "kiln/audio/SimpleAudioEngine.h"
 #include "kiln/base/Director.h"
-#include "kiln/platform/GLViewImpl.h"
-#include "ostrel/platform/DesktopSettings.h"
+#include "kiln/platform/GLView.h"
 
-KLAppDelegate::KLAppDelegate() = default;
+KLAppDelegate::KLAppDelegate()
+{
+    ostrel::KilnApplicationSettings& settings = ostrel::kilnApplicationSettings();
+    settings.windowTitle = "Brimvale";
+    settings.startMaximized = true;
+}
 
 KLAppDelegate::~KLAppDelegate() = default;
 
@@ -25,32 +31,29 @@ void KLAppDelegate::initGLContextAttrs()
 
 bool KLAppDelegate::applicationDidFinishLaunching()
 {
-    const ostrel::DeviceProfile& profile = ostrel::getDefaultResolutionProfile();
-    const float width = profile.width > 0 ? static_cast<float>(profile.width) : 1280.f;
-    const float height = profile.height > 0 ? static_cast<float>(profile.height) : 720.f;
-    kiln::GLViewImpl* view = kiln::GLViewImpl::createWithRect(
-        "Brimvale", kiln::Rect(0, 0, width, height), 1.0f, ostrel::isWindowResizable());
-    // Without a window there is nothing to run; the director never gets a null view.
-    if (!view)
+    if (!KilnApplication::applicationDidFinishLaunching())
         return false;
-    kiln::Director* director = kiln::Director::getInstance();
-    director->setOpenGLView(view);
-    director->runWithScene(kiln::Scene::create());
+    kiln::Director::getInstance()->runWithScene(kiln::Scene::create());
     return true;
 }
 
 void KLAppDelegate::applicationDidEnterBackground()
 {
+    if (inBackground)
+        return;
+    KilnApplication::applicationDidEnterBackground();
     inBackground = true;
 }
 
 void KLAppDelegate::applicationWillEnterForeground()
 {
+    KilnApplication::applicationWillEnterForeground();
     inBackground = false;
 }
 
 void KLAppDelegate::applicationWillTerminate()
 {
+    KilnApplication::applicationWillTerminate();
     // The audio engines keep worker and streaming threads and the OpenAL device until
     // they are ended.
     KilnAudio::SimpleAudioEngine::end();
@@ -60,4 +63,6 @@ void KLAppDelegate::applicationWillTerminate()
 void KLAppDelegate::applicationDidReceiveMemoryWarning()
 {
     ++memoryWarningCount;
+    KilnApplication::applicationDidReceiveMemoryWarning();
+    kiln::Director::getInstance()->purgeCachedData();
 }

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "kiln/platform/Application.h"
+#include "ostrel/application/KilnApplication.h"
 
-// The game's application: asks for the window's GL context, opens the "Brimvale" window
-// at the stored device profile's size and runs an empty scene. The game's own start-up
-// (services, root controller) is not wired in yet. One instance per process; main
+// The game's application: asks for the window's GL context and fills the framework's
+// application settings (title "Brimvale", start maximised); the framework's
+// application object opens the window and runs the launch. The game's own start-up
+// (its content-scale rule and resource directories, services, root controller, intro)
+// is not wired in yet: the client shows an empty scene. One instance per process; main
 // thread only.
-class KLAppDelegate : public kiln::Application {
+class KLAppDelegate : public ostrel::KilnApplication {
 public:
     KLAppDelegate();
     ~KLAppDelegate() override;
@@ -18,6 +20,9 @@ public:
     void applicationWillEnterForeground() override;
     void applicationWillTerminate() override;
     void applicationDidReceiveMemoryWarning() override;
+
+    bool isInBackground() const { return inBackground; }
+    int getMemoryWarningCount() const { return memoryWarningCount; }
 
 private:
     bool inBackground = false;

@@ -5,6 +5,7 @@
 #include "TestLoginLink.h"
 
 #include "ostrel/dispatch/KLDispatcher.h"
+#include "ostrel/login/CorvaneLoginFacebookLink.h"
 #include "ostrel/login/LinkingService.h"
 #include "ostrel/login/LoginService.h"
 #include "ostrel/login/UserManager.h"
@@ -13,6 +14,7 @@
 #include "ostrel/net/HttpResponse.h"
 #include "ostrel/net/ServicesHttpStack.h"
 #include "ostrel/service/Hooks.h"
+#include "ostrel/social/PlatformFacebook.h"
 #include "ostrel/util/AttrList.h"
 #include "ostrel/util/AttrValue.h"
 #include "ostrel/util/JsonAttrParser.h"
@@ -24,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -490,6 +493,77 @@ TEST_F(LinkingService, UnreadableUserListsFailWithCode21)
     EXPECT_EQ(parsed[0]->getUserId(), 0u);
     EXPECT_EQ(parsed[1]->getUserId(), 5u);
     EXPECT_TRUE(parsed[1]->getMappings().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LinkingService, LinkRecordsAreWalkedInOrderAndRequestsPrepared)
+{
+    EXPECT_EQ(linking->nextLinkInfo(nullptr), nullptr) << "empty list";
+    TestLoginLink::Config configA;
+    configA.provider = "a";
+    TestLoginLink::Config configB;
+    configB.provider = "b";
+    TestLoginLink& a = addLink(configA);
+    TestLoginLink& b = addLink(configB);
+    const auto first = linking->nextLinkInfo(nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->link.get(), &a);
+    EXPECT_TRUE(first->confirmToken.empty());
+    EXPECT_TRUE(first->data.empty());
+    EXPECT_EQ(first->friends.size(), 0u);
+    EXPECT_FALSE(first->statePending);
+    EXPECT_EQ(first->confirmType, 0);
+    const auto second = linking->nextLinkInfo(first);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->link.get(), &b);
+    EXPECT_EQ(linking->nextLinkInfo(second), nullptr) << "after the last";
+    EXPECT_EQ(linking->nextLinkInfo(std::make_shared<ostrel::CorvaneLoginLinkInfo>()), nullptr)
+        << "a record that is not in the list";
+
+    // The login service's common data, then its current time-out (60 s with the full
+    // connection budget, 10 s more per connection retry used).
+    for (int retriesUsed = 0; retriesUsed < 2; ++retriesUsed) {
+        ostrel::HttpRequest request("http://localhost/x", ostrel::HttpRequest::POST);
+        linking->prepareRequest(request);
+        EXPECT_EQ(request.getTimeout(), 60.0f + 10.0f * static_cast<float>(retriesUsed));
+        EXPECT_EQ(request.getHeader("Accept"), "application/json");
+        EXPECT_EQ(request.getParam("user_id"), "42");
+        login->onLoginFailed(ostrel::LoginService::FailureKind::Transport, 0);
+    }
+}
+
+// The social network's link on this platform: it never connects, and its "not
+// connected" answer (code 100) does not stop the chain or reach the error signal.
+TEST_F(LinkingService, SocialNetworkLinkIsSkippedQuietly)
+{
+    auto facebook = std::make_shared<ostrel::PlatformFacebook>();
+    linking->addLink(std::make_unique<ostrel::CorvaneLoginFacebookLink>(facebook), true);
+    addLink(TestLoginLink::Config {});
+    {
+        std::lock_guard lock(scriptMutex);
+        linkAnswers = { { 200, "{}" } };
+        mappingAnswers = { { 200, "[]" } };
+    }
+    int finished = 0;
+    linking->connectLinks(ostrel::Petition(), [&](ostrel::Petition&) { ++finished; });
+    ASSERT_TRUE(pumpUntil([&] { return finished == 1 && events.size() == 2; }));
+    settle();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(events, (std::vector<std::string> { "linked test new", "friends test new" }));
+    EXPECT_EQ(requestsTo("/link").size(), 1u) << "only the connected link asks the backend";
+
+    ostrel::CorvaneLoginFacebookLink link(facebook);
+    EXPECT_EQ(link.getProviderName(), "fb");
+    EXPECT_FALSE(link.isLinked(ostrel::CorvaneLoginUser(1, { { "x", "fb" } })))
+        << "no identity is reported while the network is not connected";
+    std::optional<ostrel::Error> seen;
+    ostrel::Petition connected
+        = link.connect([&](ostrel::Petition& petition) { seen = petition.getError(); });
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_FALSE(seen->isError()) << seen->getDescription();
 }
 
 } // namespace

@@ -5,15 +5,20 @@
 
 #include "ostrel/dispatch/KLDispatcher.h"
 #include "ostrel/localization/CorvaneLocalization.h"
+#include "ostrel/login/DefaultCorvaneLoginStorage.h"
 #include "ostrel/login/LoginService.h"
+#include "ostrel/login/TokenProtector.h"
 #include "ostrel/login/UserManager.h"
 #include "ostrel/net/CurlHttpClient.h"
 #include "ostrel/net/HttpRequest.h"
 #include "ostrel/net/ServicesHttpStack.h"
+#include "ostrel/net/ValidateHttpClient.h"
 #include "ostrel/platform/IAppInfo.h"
 #include "ostrel/platform/INetworkInfo.h"
 #include "ostrel/platform/PlatformDeviceInfo.h"
 #include "ostrel/service/Hooks.h"
+#include "ostrel/storage/TransitionAttrStorage.h"
+#include "ostrel/util/AppDirectories.h"
 #include "support/LoopbackHttpFixture.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +61,7 @@ protected:
                 if (script)
                     script(response);
                 else
-                    response.set_content(R"({"ok":true})", "application/json");
+                    signedAnswer(response, R"({"user_id":42,"security_token":"tok","session_id":"s-1"})");
             });
         // The raw listener cuts answers under /cut and drops them everywhere else.
         server.setRawHandler([](int socket, const RecordedRequest& request) {
@@ -66,14 +71,27 @@ protected:
         });
     }
 
+    // A 200 answer signed as the backend signs it.
+    static void signedAnswer(httplib::Response& response, const std::string& body)
+    {
+        const ostrel::ValidateHttpClient signer(nullptr, kKey);
+        response.set_header("x-cv-sign", signer.computeSignature(body));
+        response.set_content(body, "application/json");
+    }
+
     void SetUp() override
     {
         users = std::make_shared<ostrel::UserManager>();
+        folders = std::make_unique<ostrel::AppDirectories>(ostrel::AppDirectories {
+            tempDir().file("local"), tempDir().file("roaming"), tempDir().file("cache") });
+        users->setLoginStorage(std::make_unique<ostrel::DefaultCorvaneLoginStorage>(
+            ostrel::TransitionAttrStorage::createMain(*folders),
+            std::make_shared<ostrel::TokenProtector>(tempDir().file("keys/token.key"))));
         // The current ids the request set-up adds, as the logged-in session provides them.
         ostrel::hooks::userId.install([users = users] { return std::to_string(users->userId()); });
         ostrel::hooks::sessionId.install([users = users] { return users->sessionId(); });
         ostrel::ServicesHttpSettings settings;
-        settings.bootstrapKey = "login-test-key";
+        settings.bootstrapKey = kKey;
         settings.setup = brimvale::test::fixedRequestSetup(".localhost");
         stack = ostrel::makeServicesHttpStack(
             std::make_shared<ostrel::CurlHttpClient>("ServicesCurlHttpClient"),
@@ -90,6 +108,7 @@ protected:
         service->setUserManager(users);
         service->setHttpClient(stack.main);
         service->setBaseUrl(plainServer().baseUrl());
+        service->setAnswerKey(kKey);
         // Records the time-out the login set, then shortens it for the stalling cases.
         service->setRequestHook([this](ostrel::HttpRequest& request) {
             std::lock_guard lock(resultMutex);
@@ -159,6 +178,8 @@ protected:
         return names;
     }
 
+    static constexpr const char* kKey = "login-test-key";
+    std::unique_ptr<ostrel::AppDirectories> folders;
     std::shared_ptr<ostrel::UserManager> users;
     std::shared_ptr<ostrel::LoginService> service;
     ostrel::ServicesHttpStack stack;
@@ -192,19 +213,27 @@ TEST_F(LoginRequest, ParamsAndTimeoutsTable)
         head.insert(head.end(), tail.begin(), tail.end());
         return head;
     };
+    // The first run has no stored id: the login carries a new one (never 0), and the
+    // answer's id 42 is stored for the next.
     const Case cases[] = {
+        { "first run without device", false, 0, "", "", false,
+            { "user_id", "security_token", "client_language", "user_id", "link_change",
+                "link_change_code" } },
         { "everything", true, 42, "s-1", "p-1", true,
             join({ "user_id", "security_token", "session_id", "marketing_ids[adjust]", "marketing_ids[af]" },
                 deviceParams,
                 { "client_language", "privileged_session_token", "user_id", "link_change",
                     "link_change_code" }) },
-        { "first run without device", false, 0, "", "", false,
-            { "security_token", "client_language", "user_id", "link_change", "link_change_code" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         plainServer().clearRequests();
         users->setUserId(c.userId);
+        const uint64_t sentId = users->userId();
+        EXPECT_NE(sentId, 0u);
+        if (c.userId != 0) {
+            EXPECT_EQ(sentId, c.userId);
+        }
         users->setSecurityToken("tok");
         users->setSessionId(c.session);
         users->setPrivilegedSessionToken(c.privileged);
@@ -224,7 +253,7 @@ TEST_F(LoginRequest, ParamsAndTimeoutsTable)
         ASSERT_EQ(arrived.size(), 1u);
         const RecordedRequest& request = arrived[0];
         const std::string deviceId = c.withDevice ? device->getDeviceUid() : "";
-        EXPECT_EQ(request.path, "/user/" + std::to_string(c.userId) + "/" + deviceId + "/login");
+        EXPECT_EQ(request.path, "/user/" + std::to_string(sentId) + "/" + deviceId + "/login");
         EXPECT_EQ(request.header("Accept"), "application/json");
         EXPECT_EQ(paramNames(request, 64), c.params);
         const auto pairs = ostrel::HttpRequest::decodeParams(request.body);
@@ -249,7 +278,7 @@ TEST_F(LoginRequest, ParamsAndTimeoutsTable)
         // Both "user_id" pairs carry the same id.
         for (const auto& [n, v] : pairs) {
             if (n == "user_id") {
-                EXPECT_EQ(v, std::to_string(c.userId));
+                EXPECT_EQ(v, std::to_string(sentId));
             }
         }
         // Success clears the link change.
@@ -317,9 +346,12 @@ TEST_F(LoginRequest, TransportFaultsExhaustTheConnectionBudget)
     };
     plainServer(); // starts the servers
     const Fault faults[] = {
-        { "drop", [this] { return plainServer().rawUrl("/drop"); }, "/drop/user/0//login" },
-        { "cut", [this] { return plainServer().rawUrl("/cut"); }, "/cut/user/0//login" },
-        { "stall", [this] { return plainServer().baseUrl(); }, "/user/0//login" },
+        { "drop", [this] { return plainServer().rawUrl("/drop"); },
+            "/drop/user/" + std::to_string(users->userId()) + "//login" },
+        { "cut", [this] { return plainServer().rawUrl("/cut"); },
+            "/cut/user/" + std::to_string(users->userId()) + "//login" },
+        { "stall", [this] { return plainServer().baseUrl(); },
+            "/user/" + std::to_string(users->userId()) + "//login" },
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);
@@ -383,6 +415,44 @@ TEST(LoginRequestSecrets, DumpsRedactTokens)
     const std::string dump = request.dump();
     for (const char* name : secrets)
         EXPECT_EQ(dump.find(std::string("value-of-") + name), std::string::npos) << name;
+}
+
+} // namespace
+
+namespace {
+
+// The login carries the player's credentials: release builds send it over https only.
+TEST(LoginRequestSecrets, BaseUrlMustBeHttpsInRelease)
+{
+    struct Row {
+        const char* url;
+        bool release;
+        bool accepted;
+    };
+    const Row rows[] = {
+        { "https://backend.example", true, true },
+        { "http://backend.example", true, false },
+        { "http://127.0.0.1:8080", false, true },
+        { "https://backend.example", false, true },
+        { "ftp://backend.example", false, false },
+        { "", true, false },
+        { "HTTPS-not-a-scheme", true, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.url);
+        EXPECT_EQ(ostrel::LoginService::acceptsBaseUrl(row.url, row.release), row.accepted);
+    }
+    // This build's own rule applies to the service's address and to the hook.
+    ostrel::LoginService service;
+    EXPECT_EQ(service.setBaseUrl("http://127.0.0.1:1"), !ostrel::LoginService::kReleaseBuild);
+    EXPECT_TRUE(service.setBaseUrl("https://backend.example"));
+    EXPECT_EQ(service.buildUrl("login").rfind("https://backend.example/user/", 0), 0u);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(service.setBaseUrl("ftp://backend.example"));
+    testing::internal::GetCapturedStderr();
+    ostrel::hooks::baseUrl.install([] { return std::string("ftp://backend.example"); });
+    EXPECT_EQ(service.buildUrl("login").rfind("/user/", 0), 0u) << "a refused address is left out";
+    ostrel::hooks::baseUrl.uninstall();
 }
 
 } // namespace

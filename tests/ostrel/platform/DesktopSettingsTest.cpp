@@ -81,6 +81,33 @@ TEST_F(DesktopSettings, ProfileTable)
     EXPECT_TRUE(std::filesystem::exists(settingFile(DesktopSettingsKeys::resolution())));
 }
 
+TEST_F(DesktopSettings, CurrentDeviceEntryIsRegisteredOnceAndCanBeChosen)
+{
+    const size_t fixed = deviceProfiles().size();
+    const DeviceProfile* windows = findDeviceProfile("windows");
+    registerDeviceResolution(1280, 720);
+    registerDeviceResolution(1366, 768); // replaces the first
+    registerDeviceResolution(0, 768); // refused
+    ASSERT_EQ(deviceProfiles().size(), fixed + 1);
+    const DeviceProfile& device = deviceProfiles().back();
+    EXPECT_EQ(device.key, "1366x768 (Current Device)");
+    EXPECT_EQ(device.label, "1366x768 (Current Device)");
+    EXPECT_EQ(device.group, "device");
+    EXPECT_EQ(device.width, 1366);
+    EXPECT_EQ(device.height, 768);
+    EXPECT_EQ(device.safeWidth, 1366);
+    EXPECT_EQ(device.safeHeight, 768);
+    // The fixed profiles stay where they were.
+    EXPECT_EQ(findDeviceProfile("windows"), windows);
+    // Without a stored choice the build's default stands, not the device entry.
+    EXPECT_EQ(getDefaultResolutionProfile().key, "windows");
+    getDesktopSettings()->save(DesktopSettingsKeys::resolution(), AttrString(device.key));
+    EXPECT_EQ(getDefaultResolutionProfile().width, 1366);
+    unregisterDeviceResolution();
+    EXPECT_EQ(deviceProfiles().size(), fixed);
+    EXPECT_EQ(getDefaultResolutionProfile().key, "windows");
+}
+
 TEST_F(DesktopSettings, ResourceRootGetsATrailingSlash)
 {
     EXPECT_EQ(getResourceRootPath(), getPlatformDirInfo().getResourcesDir());

@@ -6,6 +6,7 @@
 #include "ostrel/platform/IAppInfo.h"
 #include "ostrel/signal/GlobalSignals.h"
 #include "ostrel/util/AttrValue.h"
+#include "ostrel/util/JsonAttrParser.h"
 #include "ostrel/util/JsonAttrSerializer.h"
 
 #include <string>
@@ -84,7 +85,8 @@ TEST_F(ConnectionManager, ConnectJoinsAndAnnouncesServicesNotificationsAndEvents
     ASSERT_TRUE(until([this] { return router.helloCount() == 1; }));
     EXPECT_EQ(log.front(), "connected:1");
 
-    const AttrDictionary hello = router.lastHelloDetails();
+    AttrDictionary hello;
+    ASSERT_TRUE(JsonAttrParser().parse(router.lastHelloDetailsJson(), hello));
     EXPECT_EQ(hello.get("user_id").asValue().getValueType(), AttrValueType::Long);
     EXPECT_EQ(hello.getValue("user_id").toLong(), 123456789012);
     EXPECT_EQ(hello.getValue("security_token").getString(), "token-1");

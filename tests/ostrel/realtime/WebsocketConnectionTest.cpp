@@ -6,6 +6,7 @@
 #include "ostrel/platform/INetworkInfo.h"
 #include "ostrel/realtime/LibWebsocketConnection.h"
 #include "ostrel/realtime/LibWebsocketConnectionsManager.h"
+#include "ostrel/util/AttrList.h"
 #include "ostrel/util/AttrValue.h"
 #include "ostrel/util/JsonAttrSerializer.h"
 #include "ostrel/util/Log.h"

@@ -258,6 +258,47 @@ TEST(FlashPack, DamagedPacksFailAndNeverStoreHalfAnimations)
     }
 }
 
+TEST(FlashPack, IntegrityCheckGuardsTheBytesAfterTheHeader)
+{
+    // A check of our own over the bytes after the header: their sum.
+    const auto sum = [](const unsigned char* bytes, size_t length) {
+        uint32_t total = 0;
+        for (size_t i = 0; i < length; ++i)
+            total += bytes[i];
+        return total;
+    };
+    Pack pack = dragonPack();
+    // An unused animation of 20 elements: more than one 512-byte chunk to check.
+    pack.animations.push_back({ hashName("crowd"),
+        { { 1, { { 0, 1, 0, 0xffffffff, "", std::vector<PackElement>(20, { hashName("wing") }) } } } } });
+    std::string bytes = writePack(pack);
+    ASSERT_GT(bytes.size(), 1024u);
+    const uint32_t checksum
+        = sum(reinterpret_cast<const unsigned char*>(bytes.data()) + 12, bytes.size() - 12);
+    for (int i = 0; i < 4; ++i)
+        bytes[8 + static_cast<size_t>(i)] = static_cast<char>((checksum >> (8 * i)) & 0xff);
+
+    {
+        PackRead read;
+        read.parser.setIntegrityCheck(sum);
+        ASSERT_TRUE(read.parse(bytes)); // the stream goes back behind the header
+        EXPECT_TRUE(read.store->hasAnimation(hashName("walk")));
+    }
+    std::string damaged = bytes;
+    damaged.back() = static_cast<char>(damaged.back() ^ 0x01);
+    {
+        PackRead read;
+        read.parser.setIntegrityCheck(sum);
+        EXPECT_FALSE(read.parse(damaged));
+        EXPECT_EQ(read.store->size(), 0u);
+    }
+    {
+        // Without a check the checksum is not looked at.
+        PackRead read;
+        EXPECT_TRUE(read.parse(damaged));
+    }
+}
+
 TEST(FlashPack, FuzzRegressionsReplay)
 {
     brimvale::test::replayFuzzInputs("fuzz_flash_pack", LLVMFuzzerTestOneInput);

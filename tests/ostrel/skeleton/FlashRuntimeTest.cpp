@@ -235,4 +235,73 @@ TEST_F(FlashRuntime, EveryImageIsDrawnWithOneCommand)
     EXPECT_EQ(skeleton->getGeometry()->getCommandsIssued() - before, 2);
 }
 
+TEST_F(FlashRuntime, PausedSkeletonRebuildsItsFrameOnColourChange)
+{
+    FlashSkeleton* skeleton = load(single("walk", 24));
+    skeleton->playFrom("walk", true, 0);
+    skeleton->update(1.f / 30);
+    ASSERT_EQ(skeleton->getGeometry()->getVertexCount(), 4u);
+    skeleton->setPaused(true);
+    skeleton->setColor(kiln::Color3B(255, 0, 0));
+    for (const auto& vertex : skeleton->getGeometry()->getVertices()) {
+        EXPECT_EQ(vertex.colors.r, 255);
+        EXPECT_EQ(vertex.colors.g, 0);
+        EXPECT_EQ(vertex.colors.b, 0);
+    }
+    // A playing skeleton takes the colour at its next update.
+    skeleton->setPaused(false);
+    skeleton->setColor(kiln::Color3B(0, 0, 255));
+    EXPECT_EQ(skeleton->getGeometry()->getVertices()[0].colors.r, 255);
+    skeleton->update(1.f / 30);
+    EXPECT_EQ(skeleton->getGeometry()->getVertices()[0].colors.b, 255);
+    EXPECT_EQ(skeleton->getGeometry()->getVertices()[0].colors.r, 0);
+}
+
+TEST_F(FlashRuntime, BoundingBoxIsTheDrawnContentInTheParent)
+{
+    FlashSkeleton* skeleton = load(single("walk", 24));
+    skeleton->setPosition(kiln::Vec2(100, 50));
+    skeleton->setScale(2.f);
+    skeleton->playFrom("walk", true, 0);
+    skeleton->update(1.f / 30);
+    const kiln::Rect content = skeleton->getGeometry()->getBoundingBoxOfContent();
+    ASSERT_GT(content.size.width, 0.f);
+    const kiln::Rect box = skeleton->getBoundingBox();
+    EXPECT_NEAR(box.size.width, content.size.width * 2.f, 1e-3f);
+    EXPECT_NEAR(box.size.height, content.size.height * 2.f, 1e-3f);
+    EXPECT_NEAR(box.origin.x, 100.f + content.origin.x * 2.f, 1e-3f);
+    EXPECT_NEAR(box.origin.y, 50.f + content.origin.y * 2.f, 1e-3f);
+}
+
+TEST_F(FlashRuntime, OwnTimelineAnimationFiresTheLabelsItSkipsWhenItWraps)
+{
+    // "clip" runs on its own 10-frame timeline inside "main", beside an image (so that
+    // "main" is not played as the clip itself).
+    PackElement clip { hashName("clip") };
+    clip.symbolCode = 1;
+    Pack pack;
+    pack.animations = { { hashName("main"), { { 60, { key(0, 60, { clip, { hashName("wing") } }) } } } },
+        { hashName("clip"),
+            { { 10,
+                { { 0, 4, 0, 0xffffffff, "a", { { hashName("wing") } } },
+                    { 4, 3, 0, 0xffffffff, "b", { { hashName("wing") } } },
+                    { 7, 3, 0, 0xffffffff, "c", { { hashName("wing") } } } } } } } };
+    pack.roots = { hashName("main") };
+    FlashSkeleton* skeleton = load(pack);
+    skeleton->playFrom("main", true, 0);
+    const auto labels = [this] {
+        std::string names;
+        for (const auto& e : events)
+            if (e.type == FlashEvent::Label)
+                names += e.name + (e.topLevel ? "!" : "");
+        return names;
+    };
+    skeleton->update(1.f / 30);
+    EXPECT_EQ(labels(), "a");
+    skeleton->update(10.f / 30); // past the clip's end: "b" and "c" were skipped
+    EXPECT_EQ(labels(), "abca");
+    skeleton->update(25.f / 30); // from frame 1 to 26: the rest, a whole pass, then 6 frames
+    EXPECT_EQ(labels(), "abcabcabcab");
+}
+
 } // namespace

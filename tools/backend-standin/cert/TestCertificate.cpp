@@ -7,7 +7,11 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <memory>
 #include <system_error>
 
@@ -45,11 +49,22 @@ bool addExtension(X509* cert, X509V3_CTX* ctx, int nid, const char* value)
     return added;
 }
 
-bool writeText(const std::filesystem::path& path, const std::string& text)
+// Writes `text` to a file that has `mode` from its creation on (an older file gets it
+// before anything is written), so a private key is never readable by others.
+bool writeText(const std::filesystem::path& path, const std::string& text, mode_t mode)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    return static_cast<bool>(out);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, mode) == 0;
+    for (size_t written = 0; ok && written < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        written += ok ? static_cast<size_t>(n) : 0;
+    }
+    return ::close(fd) == 0 && ok;
 }
 
 TestCertificate failed(std::string why)
@@ -140,7 +155,7 @@ TestCertificate TestCertificate::create(const std::filesystem::path& folder, con
     std::filesystem::create_directories(folder, ec);
     const std::filesystem::path certPath = folder / (name + "-cert.pem");
     const std::filesystem::path keyPath = folder / (name + "-key.pem");
-    if (!writeText(certPath, result.certPem) || !writeText(keyPath, result.keyPem)) {
+    if (!writeText(certPath, result.certPem, 0644) || !writeText(keyPath, result.keyPem, 0600)) {
         return failed("could not write the PEM files into " + folder.string());
     }
     result.certPath = certPath.string();

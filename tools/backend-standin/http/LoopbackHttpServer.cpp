@@ -65,6 +65,28 @@ void LoopbackHttpServer::handle(const std::string& method, const std::string& pa
         server->Options(pattern, logged);
 }
 
+void LoopbackHttpServer::handlePost(const std::string& pattern, size_t maxBody, BodyHandler handler)
+{
+    server->Post(pattern,
+        [this, maxBody, handler = std::move(handler)](const httplib::Request& request,
+            httplib::Response& response, const httplib::ContentReader& reader) {
+            httplib::Request full = request;
+            bool tooLarge = false;
+            reader([&](const char* data, size_t length) {
+                if (!tooLarge && full.body.size() + length <= maxBody) {
+                    full.body.append(data, length);
+                } else {
+                    tooLarge = true;
+                    full.body.clear();
+                }
+                return true; // read to the end, so the connection stays in step
+            });
+            if (!tooLarge)
+                record(recordOf(full));
+            handler(full, response, tooLarge);
+        });
+}
+
 void LoopbackHttpServer::setRawHandler(RawSocketListener::Handler handler)
 {
     raw.setHandler(std::move(handler));

@@ -46,6 +46,13 @@ public:
     // path pattern (an ECMAScript regular expression over the whole path; groups reach
     // the handler as request.matches). Earlier handlers win. Before start() only.
     void handle(const std::string& method, const std::string& pattern, Handler handler);
+    // A POST handler that reads the body itself, so the library's own limit on form
+    // bodies (8 KB, answered with its own 413) does not apply. A body of up to `maxBody`
+    // bytes reaches the handler in request.body; a longer one is read to its end and
+    // dropped, and the handler is called with `tooLarge` set and an empty body, so it can
+    // answer (413) in its own form. Before start() only; these handlers win over handle().
+    using BodyHandler = std::function<void(const httplib::Request&, httplib::Response&, bool tooLarge)>;
+    void handlePost(const std::string& pattern, size_t maxBody, BodyHandler handler);
     // What the raw listener writes after reading a request; by default nothing (the
     // connection is closed without an answer). Before start() only.
     void setRawHandler(RawSocketListener::Handler handler);

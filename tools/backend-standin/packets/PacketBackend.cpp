@@ -16,6 +16,8 @@ namespace brimvale::standin {
 namespace {
 
 constexpr size_t kSignatureLength = 64;
+// Stored answers kept per ledger: the client has one packet in flight, so a few suffice.
+constexpr size_t kStoredAnswersKept = 16;
 
 int hexValue(char c)
 {
@@ -91,6 +93,20 @@ std::string jsonText(const rapidjson::Value& value)
     return buffer.GetString();
 }
 
+std::string sha256Hex(const std::string& bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out += kHex[digest[i] >> 4];
+        out += kHex[digest[i] & 0x0f];
+    }
+    return out;
+}
+
 std::string quoted(const std::string& text)
 {
     rapidjson::Value value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
@@ -146,12 +162,20 @@ std::string PacketBackend::hmacHex(const std::string& key, const std::string& by
 PacketBackend::Answer PacketBackend::reject(int status, const std::string& message)
 {
     // Caller holds the mutex.
-    lines.push_back(message);
-    std::fprintf(stderr, "[packet backend] %s\n", message.c_str());
+    if (recording) {
+        lines.push_back(message);
+        std::fprintf(stderr, "[packet backend] %s\n", message.c_str());
+    }
     Answer answer;
     answer.status = status;
-    answer.body = message;
-    answer.headers.emplace_back("Content-Type", "text/plain");
+    answer.note = message;
+    if (strictCommands) {
+        answer.body = "{\"error\":" + quoted(message) + "}";
+        answer.headers.emplace_back("Content-Type", "application/json");
+    } else {
+        answer.body = message;
+        answer.headers.emplace_back("Content-Type", "text/plain");
+    }
     return answer;
 }
 
@@ -176,6 +200,20 @@ PacketBackend::Step PacketBackend::nextStep()
     return Step {};
 }
 
+std::string PacketBackend::pushesJson()
+{
+    // Caller holds the mutex.
+    if (pushes.empty())
+        return {};
+    std::string text = ",\"push\":{\"commands\":[";
+    for (size_t i = 0; i < pushes.size(); ++i)
+        text += (i > 0 ? "," : "") + pushes[i].second;
+    text += "]}";
+    if (storedAnswers)
+        pushes.clear(); // they ride in this answer (and its repeats) only
+    return text;
+}
+
 PacketBackend::Answer PacketBackend::handle(
     const std::string& method, const std::string& path, const Pairs& headers, const std::string& body)
 {
@@ -193,7 +231,8 @@ PacketBackend::Answer PacketBackend::handle(
         return reject(400, "bad x-cv-sign over the request body");
 
     const Pairs form = parseForm(body);
-    seenForms.push_back(form);
+    if (recording)
+        seenForms.push_back(form);
     const std::string* data = findValue(form, "data");
     if (!data)
         return reject(400, "no data parameter");
@@ -206,11 +245,13 @@ PacketBackend::Answer PacketBackend::handle(
 
     rapidjson::Document packet;
     packet.Parse(packetText.c_str(), packetText.size());
-    if (packet.HasParseError() || !packet.IsObject() || !packet.HasMember("first_number")
-        || !packet["first_number"].IsInt())
-        return reject(400, "malformed packet");
+    if (packet.HasParseError() || !packet.IsObject())
+        return reject(400, strictCommands ? "data is not a JSON dictionary" : "malformed packet");
+    if (!packet.HasMember("first_number") || !packet["first_number"].IsInt())
+        return reject(400, strictCommands ? "first_number is not an integer" : "malformed packet");
     const int32_t firstNumber = packet["first_number"].GetInt();
-    seenFirstNumbers.push_back(firstNumber);
+    if (recording)
+        seenFirstNumbers.push_back(firstNumber);
 
     if (strictCommands) {
         std::string problem;
@@ -230,13 +271,10 @@ PacketBackend::Answer PacketBackend::handle(
                 }
             }
         }
-        if (!problem.empty()) {
-            Answer answer = reject(400, problem);
-            answer.headers.clear();
-            answer.headers.emplace_back("Content-Type", "application/json");
-            answer.body = "{\"error\":" + quoted(problem) + "}";
-            return answer;
-        }
+        if (problem.empty() && packet.HasMember("acks") && !packet["acks"].IsArray())
+            problem = "acks is not a list";
+        if (!problem.empty())
+            return reject(400, problem);
     }
 
     const Step step = nextStep();
@@ -244,73 +282,137 @@ PacketBackend::Answer PacketBackend::handle(
         Answer answer;
         answer.status = step.status;
         answer.body = "unavailable";
+        answer.note = "scripted status";
         return answer;
     }
 
-    // Apply (or answer from the ledger) every command, in order.
-    std::string items = "[";
+    // Each command's digest, and the packet's (commands and acks, without "ts" or "time").
+    struct Command {
+        std::string cmd;
+        std::string args;
+        std::string digest;
+    };
+    std::vector<Command> commands;
     if (packet.HasMember("commands") && packet["commands"].IsArray()) {
-        const auto& commands = packet["commands"].GetArray();
-        for (rapidjson::SizeType i = 0; i < commands.Size(); ++i) {
-            const auto& command = commands[i];
-            const int32_t number = firstNumber + static_cast<int32_t>(i);
-            const std::string cmd
-                = command.IsObject() && command.HasMember("cmd") && command["cmd"].IsString()
+        for (const auto& command : packet["commands"].GetArray()) {
+            Command item;
+            item.cmd = command.IsObject() && command.HasMember("cmd") && command["cmd"].IsString()
                 ? command["cmd"].GetString()
                 : std::string();
-            const std::string args = command.IsObject() && command.HasMember("args")
-                ? jsonText(command["args"])
-                : std::string("[]");
+            item.args = command.IsObject() && command.HasMember("args") ? jsonText(command["args"])
+                                                                        : std::string("[]");
+            item.digest = sha256Hex(item.cmd + '\0' + item.args);
+            commands.push_back(std::move(item));
+        }
+    }
+    std::string packetDigest;
+    {
+        std::string all;
+        for (const auto& command : commands)
+            all += command.digest + ",";
+        all += packet.HasMember("acks") ? jsonText(packet["acks"]) : std::string("[]");
+        packetDigest = sha256Hex(all);
+    }
+
+    Answer answer;
+    answer.headers.emplace_back("Content-Type", "application/json");
+    const StoredAnswer* stored = nullptr;
+    if (storedAnswers) {
+        for (const auto& kept : answers) {
+            if (kept.firstNumber == firstNumber && kept.digest == packetDigest)
+                stored = &kept;
+        }
+    }
+    if (stored) {
+        answer.body = stored->body;
+        answer.note = "answered from ledger";
+        for (int32_t i = 0; i < stored->count; ++i) {
+            const auto it = entries.find(firstNumber + i);
+            if (it != entries.end())
+                ++it->second.answered;
+        }
+    } else {
+        // Apply (or answer from the ledger) every command, in order.
+        std::string items = "[";
+        int fromLedger = 0;
+        for (size_t i = 0; i < commands.size(); ++i) {
+            const Command& command = commands[i];
+            const int32_t number = firstNumber + static_cast<int32_t>(i);
             if (restartOnRenumber) {
                 const auto known = entries.find(number);
-                if (known != entries.end() && (known->second.cmd != cmd || known->second.args != args)) {
+                if (known != entries.end() && known->second.digest != command.digest) {
                     entries.erase(known, entries.end());
-                    lines.push_back("numbering restarted at " + std::to_string(number));
+                    std::erase_if(answers, [number](const StoredAnswer& kept) {
+                        return kept.firstNumber + kept.count > number;
+                    });
+                    if (recording)
+                        lines.push_back("numbering restarted at " + std::to_string(number));
+                    answer.note = "numbering restarted at " + std::to_string(number);
                 }
             }
             auto [it, fresh] = entries.try_emplace(number);
             LedgerEntry& entry = it->second;
             if (fresh) {
                 entry.number = number;
-                entry.cmd = cmd;
-                entry.args = args;
+                entry.cmd = command.cmd;
+                entry.args = command.args;
+                entry.digest = command.digest;
                 entry.applied = 1;
-            } else if (entry.cmd != cmd || entry.args != args) {
-                ++conflictCount;
-                lines.push_back("number " + std::to_string(number) + " reused for another command");
+                if (applier)
+                    entry.result = applier(number, command.cmd, command.args);
+                if (entry.result.empty())
+                    entry.result = commandResult;
+            } else {
+                ++fromLedger;
+                if (entry.digest != command.digest) {
+                    ++conflictCount;
+                    if (recording)
+                        lines.push_back("number " + std::to_string(number) + " reused for another command");
+                }
             }
             ++entry.answered;
             if (i > 0)
                 items += ",";
             items += "{\"cmd\":" + quoted(entry.cmd) + ",\"number\":" + std::to_string(number);
-            if (!commandResult.empty())
-                items += ",\"result\":" + commandResult;
+            if (!entry.result.empty())
+                items += ",\"result\":" + entry.result;
             items += "}";
         }
-    }
-    items += "]";
-    if (packet.HasMember("acks") && packet["acks"].IsArray()) {
-        for (const auto& ack : packet["acks"].GetArray()) {
-            if (!ack.IsString())
-                continue;
-            const std::string cid = ack.GetString();
-            seenAcks.push_back(cid);
-            std::erase_if(pushes, [&](const auto& push) { return push.first == cid; });
+        items += "]";
+        if (fromLedger > 0 && answer.note.empty())
+            answer.note = fromLedger == static_cast<int>(commands.size())
+                ? std::string("answered from ledger")
+                : std::to_string(fromLedger) + " of " + std::to_string(commands.size())
+                    + " answered from ledger";
+        if (ledgerLimit > 0) {
+            while (entries.size() > ledgerLimit)
+                entries.erase(entries.begin());
+        }
+        if (packet.HasMember("acks") && packet["acks"].IsArray()) {
+            for (const auto& ack : packet["acks"].GetArray()) {
+                if (!ack.IsString())
+                    continue;
+                const std::string cid = ack.GetString();
+                if (recording)
+                    seenAcks.push_back(cid);
+                std::erase_if(pushes, [&](const auto& push) { return push.first == cid; });
+            }
+        }
+
+        answer.body = "{\"response\":" + items;
+        if (!state.empty())
+            answer.body += ",\"state\":" + state;
+        answer.body += pushesJson();
+        answer.body += "}";
+        if (storedAnswers) {
+            std::erase_if(
+                answers, [firstNumber](const StoredAnswer& kept) { return kept.firstNumber == firstNumber; });
+            answers.push_back(StoredAnswer {
+                firstNumber, static_cast<int32_t>(commands.size()), packetDigest, answer.body });
+            while (answers.size() > kStoredAnswersKept)
+                answers.pop_front();
         }
     }
-
-    Answer answer;
-    answer.headers.emplace_back("Content-Type", "application/json");
-    answer.body = "{\"response\":" + items;
-    if (!state.empty())
-        answer.body += ",\"state\":" + state;
-    if (!pushes.empty()) {
-        answer.body += ",\"push\":{\"commands\":[";
-        for (size_t i = 0; i < pushes.size(); ++i)
-            answer.body += (i > 0 ? "," : "") + pushes[i].second;
-        answer.body += "]}";
-    }
-    answer.body += "}";
 
     if (anyHeaderEquals(headers, "X-Accept", "cv-sign")) {
         std::string signature = hmacHex(gameKey, answer.body);
@@ -386,6 +488,51 @@ void PacketBackend::setCommandResult(std::string json)
 {
     std::lock_guard lock(mutex);
     commandResult = std::move(json);
+}
+
+void PacketBackend::setApplier(Applier value)
+{
+    std::lock_guard lock(mutex);
+    applier = std::move(value);
+}
+
+void PacketBackend::setStoredAnswers(bool value)
+{
+    std::lock_guard lock(mutex);
+    storedAnswers = value;
+}
+
+void PacketBackend::setRecording(bool value)
+{
+    std::lock_guard lock(mutex);
+    recording = value;
+}
+
+void PacketBackend::setLedgerLimit(size_t value)
+{
+    std::lock_guard lock(mutex);
+    ledgerLimit = value;
+}
+
+PacketBackend::Saved PacketBackend::saved() const
+{
+    std::lock_guard lock(mutex);
+    Saved value;
+    for (const auto& [number, entry] : entries)
+        value.entries.push_back(entry);
+    value.answers.assign(answers.begin(), answers.end());
+    value.pushes = pushes;
+    return value;
+}
+
+void PacketBackend::restore(const Saved& value)
+{
+    std::lock_guard lock(mutex);
+    entries.clear();
+    for (const auto& entry : value.entries)
+        entries[entry.number] = entry;
+    answers.assign(value.answers.begin(), value.answers.end());
+    pushes = value.pushes;
 }
 
 void PacketBackend::setState(std::string json)

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -20,6 +21,12 @@ namespace brimvale::standin {
 // in the ledger is answered from it and never applied again, so a resent packet is
 // harmless. Tests script faults per packet (statuses, dropped, delayed, cut or wrongly
 // signed answers) and push server-to-client commands and "state" into answers.
+//
+// The backend stand-in keeps one per open session in its strict form: every refusal has a
+// JSON body {"error": "<reason>"}, commands are applied by its handler table, whole
+// answers are kept so that a resend is answered byte for byte and pushes reach the client
+// once, and a command number that comes back with another command means the client
+// numbered afresh.
 //
 // Thread-safe: the server's threads call handle(), tests script and read from theirs.
 // Keys are never logged.
@@ -60,6 +67,9 @@ public:
         std::string body;
         Delivery delivery = Delivery::Whole;
         std::chrono::milliseconds stall { 0 };
+        // For an exchange log: why the packet was refused, or what happened to it
+        // ("answered from ledger", "numbering restarted at N"). Never a key or a value.
+        std::string note;
     };
 
     struct LedgerEntry {
@@ -68,7 +78,30 @@ public:
         std::string args; // the command's "args" as JSON text
         int applied = 0; // how often it was applied: 1, or the backend is broken
         int answered = 0; // how often it was answered (resends included)
+        std::string digest; // SHA-256 (hex) of "cmd" and "args": what a resend must match
+        std::string result; // the "result" answered for it (JSON text), empty for none
     };
+
+    // A whole answer kept for a packet, so that the same packet again gets it byte for byte.
+    struct StoredAnswer {
+        int32_t firstNumber = 0;
+        int32_t count = 0; // commands in the packet
+        std::string digest; // of the packet's commands and acks ("ts" and "time" left out)
+        std::string body;
+    };
+    // What a ledger must keep between runs of a program: the applied commands, the stored
+    // answers and the pushed commands not yet sent.
+    struct Saved {
+        std::vector<LedgerEntry> entries;
+        std::vector<StoredAnswer> answers;
+        std::vector<std::pair<std::string, std::string>> pushes; // cid, command as JSON text
+    };
+
+    // Applies one new command and gives its "result" as JSON text (empty: the command
+    // result set below, or none). Runs under the backend's lock: it must not call back
+    // into the backend.
+    using Applier
+        = std::function<std::string(int32_t number, const std::string& cmd, const std::string& argsJson)>;
 
     PacketBackend(std::string gameKey, std::string bootstrapKey);
 
@@ -103,6 +136,22 @@ public:
     void setStrictCommands(bool value);
     // JSON text written as "result" into every answered command (by default none).
     void setCommandResult(std::string json);
+    // Who applies new commands (by default nobody: a command is only recorded).
+    void setApplier(Applier applier);
+    // Stored answers: a packet that repeats a stored one ("first_number", commands and
+    // acks) gets the stored body byte for byte, and a pushed command rides in exactly one
+    // answer (and in that answer's repeats) instead of in every answer until acknowledged.
+    void setStoredAnswers(bool value);
+    // Whether forms, refusals, first numbers and acks are kept for reading and refusals
+    // echoed to stderr (on by default). A long-running program turns it off.
+    void setRecording(bool value);
+    // At most this many ledger entries are kept (the oldest go first); 0 keeps all.
+    void setLedgerLimit(size_t entries);
+
+    // The ledger and stored answers as they stand, and their return (rolling back a change
+    // that could not be stored, or loading a saved run).
+    Saved saved() const;
+    void restore(const Saved& value);
 
     // Reading (any thread).
     std::vector<LedgerEntry> ledger() const; // ordered by number
@@ -120,6 +169,7 @@ public:
 private:
     Answer reject(int status, const std::string& message);
     Step nextStep();
+    std::string pushesJson();
 
     const std::string gameKey;
     const std::string bootstrapKey;
@@ -141,7 +191,12 @@ private:
     bool requireBodySignature = false;
     bool restartOnRenumber = false;
     bool strictCommands = false;
+    bool storedAnswers = false;
+    bool recording = true;
+    size_t ledgerLimit = 0;
     std::string commandResult;
+    Applier applier;
+    std::deque<StoredAnswer> answers; // newest last
 };
 
 } // namespace brimvale::standin

@@ -3,19 +3,23 @@
 #include "cert/TestCertificate.h"
 #include "http/LoopbackHttpServer.h"
 #include "packets/PacketBackend.h"
+#include "standin/CommandHandlers.h"
 #include "wamp/WampRouter.h"
 
-#include "ostrel/login/LoginWire.h"
+#include "LoginWire.h"
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -36,7 +40,11 @@ namespace wire = ostrel::login_wire;
 
 namespace {
 
-constexpr size_t kMaxBody = 1024 * 1024;
+// Login forms are a few hundred bytes; packets carry many commands.
+constexpr size_t kMaxLoginBody = 8 * 1024;
+constexpr size_t kMaxPacketBody = 1024 * 1024;
+// Ledger entries kept per session: a resend only ever concerns the last packets.
+constexpr size_t kLedgerEntriesKept = 1000;
 constexpr size_t kLogLinesKept = 300;
 
 std::string readText(const fs::path& path, bool& ok)
@@ -114,6 +122,19 @@ int64_t parseId(const std::string& text)
         || !std::isdigit(static_cast<unsigned char>(text[0])))
         return 0;
     return value;
+}
+
+std::string sha256Hex(const std::string& bytes)
+{
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : digest) {
+        out += kHex[c >> 4];
+        out += kHex[c & 0x0f];
+    }
+    return out;
 }
 
 bool sameText(const std::string& a, const std::string& b)
@@ -204,6 +225,28 @@ std::string simpleError(const std::string& message)
     return jsonText(document);
 }
 
+// The override's extra keys replace or join the answer's top level; its removed keys go.
+void applyKeyChanges(rapidjson::Document& document, const BackendStandin::LoginOverride& change)
+{
+    if (!document.IsObject())
+        return;
+    auto& allocator = document.GetAllocator();
+    for (const auto& name : change.removedKeys)
+        document.RemoveMember(name.c_str());
+    if (change.extraJson.empty())
+        return;
+    rapidjson::Document extra;
+    extra.Parse(change.extraJson.c_str(), change.extraJson.size());
+    if (!extra.IsObject())
+        return;
+    for (auto& member : extra.GetObject()) {
+        rapidjson::Value name(member.name, allocator);
+        rapidjson::Value value(member.value, allocator);
+        document.RemoveMember(name);
+        document.AddMember(name, value, allocator);
+    }
+}
+
 std::string timeStamp()
 {
     const auto now = std::chrono::system_clock::now();
@@ -219,6 +262,8 @@ std::string timeStamp()
 
 BackendStandin::BackendStandin()
     : clock([] { return static_cast<int64_t>(std::time(nullptr)); })
+    , handlers(shippedCommandHandlers())
+    , stateWriter(&BackendStandin::writeFileAtomically)
 {
 }
 
@@ -282,6 +327,49 @@ bool BackendStandin::start(const Options& options_)
         return false;
     }
 
+    {
+        std::lock_guard lock(mutex);
+        accountsById.clear();
+        ledgers.clear();
+        storedText.clear();
+    }
+    if (!options.stateFile.empty()) {
+        std::error_code ec;
+        const fs::path statePath(options.stateFile);
+        if (fs::exists(statePath, ec)) {
+            bool ok = false;
+            const std::string text = readText(statePath, ok);
+            StandinState state;
+            std::string problem;
+            if (!ok)
+                problem = "cannot be read";
+            else if (!readStandinState(text, state, problem))
+                problem += "; the file is left as it is";
+            if (!problem.empty()) {
+                lastError = "state file " + options.stateFile + ": " + problem;
+                return false;
+            }
+            std::lock_guard lock(mutex);
+            for (auto& [account, saved] : state.accounts) {
+                const int64_t id = account.id;
+                const bool hasSession = !account.sessionSha256.empty();
+                accountsById[id] = std::move(account);
+                if (hasSession) {
+                    auto ledger = makeLedger(id);
+                    ledger->restore(saved);
+                    ledgers[id] = std::move(ledger);
+                }
+            }
+            storedText = text;
+        } else {
+            const fs::path folder = statePath.parent_path().empty() ? fs::path(".") : statePath.parent_path();
+            if (!fs::is_directory(folder, ec)) {
+                lastError = "state file " + options.stateFile + ": its folder does not exist";
+                return false;
+            }
+        }
+    }
+
     if (!options.logFile.empty()) {
         logStream = std::fopen(options.logFile.c_str(), "a");
         if (!logStream) {
@@ -309,7 +397,6 @@ bool BackendStandin::start(const Options& options_)
             lastError = "certificate: " + certificate.error;
             return false;
         }
-        ::chmod(certificate.keyPath.c_str(), 0600);
         certPath = certificate.certPath;
         certKeyPath = certificate.keyPath;
         certPin = certificate.pin;
@@ -329,8 +416,15 @@ bool BackendStandin::start(const Options& options_)
     wamp = std::make_unique<WampRouter>();
     wamp->setRecording(false);
     wamp->setWelcomeDetails(welcomeJson);
-    wamp->setHelloCheck(
-        [this](const std::string& realm, const std::string& details) { return helloCheck(realm, details); });
+    wamp->setHelloCheck([this](const std::string& realm, const std::string& details, std::string& label) {
+        return helloCheck(realm, details, label);
+    });
+    wamp->setExchangeLog([this](const WampRouter::Exchange& exchange) {
+        logLine("WAMP " + exchange.type + (exchange.uri.empty() ? "" : " " + exchange.uri) + " "
+            + (exchange.reply.empty() ? "-" : exchange.reply) + " user "
+            + (exchange.label.empty() ? "0" : exchange.label) + " in " + std::to_string(exchange.inBytes)
+            + " out " + std::to_string(exchange.outBytes));
+    });
     WampRouter::Options routerOptions;
     routerOptions.port = options.wampPort;
     if (options.tls) {
@@ -365,13 +459,19 @@ bool BackendStandin::start(const Options& options_)
 
 void BackendStandin::stop()
 {
+    const bool wasRunning = http != nullptr;
     if (http)
         http->stop();
     if (wamp)
         wamp->stop();
     http.reset();
     wamp.reset();
-    std::lock_guard lock(mutex);
+    std::unique_lock lock(mutex);
+    if (wasRunning && !options.stateFile.empty() && !storeState()) {
+        lock.unlock();
+        logLine("warning: the state could not be written to " + options.stateFile);
+        lock.lock();
+    }
     if (logStream) {
         std::fclose(logStream);
         logStream = nullptr;
@@ -414,20 +514,115 @@ std::vector<BackendStandin::Account> BackendStandin::accounts() const
     return out;
 }
 
+std::vector<PacketBackend::LedgerEntry> BackendStandin::ledger(int64_t userId) const
+{
+    std::lock_guard lock(mutex);
+    const auto it = ledgers.find(userId);
+    return it == ledgers.end() ? std::vector<PacketBackend::LedgerEntry>() : it->second->ledger();
+}
+
 std::vector<int32_t> BackendStandin::ledgerNumbers(int64_t userId) const
 {
-    std::shared_ptr<PacketBackend> ledger;
-    {
-        std::lock_guard lock(mutex);
-        const auto it = ledgers.find(userId);
-        if (it == ledgers.end())
-            return {};
-        ledger = it->second;
-    }
     std::vector<int32_t> numbers;
-    for (const auto& entry : ledger->ledger())
+    for (const auto& entry : ledger(userId))
         numbers.push_back(entry.number);
     return numbers;
+}
+
+void BackendStandin::setCommandHandler(const std::string& cmd, CommandHandler handler)
+{
+    std::lock_guard lock(mutex);
+    if (handler)
+        handlers[cmd] = std::move(handler);
+    else
+        handlers.erase(cmd);
+}
+
+void BackendStandin::setStateWriter(StateWriter writer)
+{
+    std::lock_guard lock(mutex);
+    writerReplaced = static_cast<bool>(writer);
+    stateWriter = writer ? std::move(writer) : StateWriter(&BackendStandin::writeFileAtomically);
+    storedText = stateText();
+}
+
+std::shared_ptr<PacketBackend> BackendStandin::makeLedger(int64_t userId)
+{
+    auto ledger = std::make_shared<PacketBackend>(key, key);
+    ledger->setRequireBodySignature(true);
+    ledger->setRestartOnRenumber(true);
+    ledger->setStrictCommands(true);
+    ledger->setStoredAnswers(true);
+    ledger->setRecording(false);
+    ledger->setLedgerLimit(kLedgerEntriesKept);
+    ledger->setCommandResult("{}");
+    // Runs inside PacketBackend::handle, which the packet handler calls with the mutex held.
+    ledger->setApplier([this, userId](int32_t, const std::string& cmd, const std::string& args) {
+        const auto handler = handlers.find(cmd);
+        const auto account = accountsById.find(userId);
+        if (handler == handlers.end() || account == accountsById.end())
+            return std::string();
+        return handler->second(userId, args, account->second.userJson);
+    });
+    return ledger;
+}
+
+std::string BackendStandin::stateText() const
+{
+    StandinState state;
+    for (const auto& [id, account] : accountsById) {
+        StandinState::Entry entry;
+        entry.account = account;
+        const auto ledger = ledgers.find(id);
+        if (ledger != ledgers.end())
+            entry.ledger = ledger->second->saved();
+        state.accounts.push_back(std::move(entry));
+    }
+    return writeStandinState(state);
+}
+
+bool BackendStandin::storeState()
+{
+    if (options.stateFile.empty() && !writerReplaced)
+        return true;
+    std::string text = stateText();
+    if (text == storedText)
+        return true;
+    if (!stateWriter(options.stateFile, text))
+        return false;
+    storedText = std::move(text);
+    return true;
+}
+
+bool BackendStandin::writeFileAtomically(const std::string& path, const std::string& text)
+{
+    const fs::path target(path);
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::string temporary = (folder / (target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temporary.data()); // 0600
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (size_t written = 0; ok && written < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        written += ok ? static_cast<size_t>(n) : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
 }
 
 void BackendStandin::pushCommand(
@@ -435,14 +630,41 @@ void BackendStandin::pushCommand(
 {
     std::lock_guard lock(mutex);
     const auto it = ledgers.find(userId);
-    if (it != ledgers.end())
-        it->second->pushCommand(cid, cmd, argsJson);
+    if (it == ledgers.end())
+        return;
+    const PacketBackend::Saved before = it->second->saved();
+    it->second->pushCommand(cid, cmd, argsJson);
+    if (!storeState())
+        it->second->restore(before);
+}
+
+void BackendStandin::overrideNextLogin(LoginOverride change)
+{
+    std::lock_guard lock(mutex);
+    nextLogin = std::move(change);
+}
+
+bool BackendStandin::loginOverridePending() const
+{
+    std::lock_guard lock(mutex);
+    return nextLogin.has_value();
 }
 
 std::vector<std::string> BackendStandin::exchangeLog() const
 {
     std::lock_guard lock(mutex);
     return { logLines.begin(), logLines.end() };
+}
+
+void BackendStandin::logExchange(const httplib::Request& request, int status, int64_t userId, size_t outSize,
+    const std::string& note, std::chrono::steady_clock::time_point began)
+{
+    const auto ms
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began)
+              .count();
+    logLine(request.method + " " + request.path + " " + std::to_string(status) + " user "
+        + std::to_string(userId) + " in " + std::to_string(request.body.size()) + " out "
+        + std::to_string(outSize) + " " + std::to_string(ms) + " ms" + (note.empty() ? "" : " " + note));
 }
 
 void BackendStandin::logLine(const std::string& line)
@@ -457,29 +679,30 @@ void BackendStandin::logLine(const std::string& line)
     std::fflush(stream);
 }
 
-std::string BackendStandin::helloCheck(const std::string& realm, const std::string& detailsJson)
+std::string BackendStandin::helloCheck(
+    const std::string& realm, const std::string& detailsJson, std::string& label)
 {
-    std::string reason;
-    int64_t userId = 0;
-    if (!realm.empty()) {
-        reason = "wamp.error.no_such_realm";
-    } else {
-        rapidjson::Document details;
-        details.Parse(detailsJson.c_str(), detailsJson.size());
-        const bool idOk = details.IsObject() && details.HasMember("user_id") && details["user_id"].IsInt64();
-        const bool tokenOk = details.IsObject() && details.HasMember("security_token")
-            && details["security_token"].IsString();
-        if (idOk)
-            userId = details["user_id"].GetInt64();
-        std::lock_guard lock(mutex);
-        const auto it = idOk ? accountsById.find(userId) : accountsById.end();
-        if (!tokenOk || it == accountsById.end() || it->second.token.empty()
-            || !sameText(it->second.token, details["security_token"].GetString()))
-            reason = "wamp.error.not_authorized";
-    }
-    logLine(
-        "WAMP HELLO user " + std::to_string(userId) + " " + (reason.empty() ? "WELCOME" : "ABORT " + reason));
-    return reason;
+    rapidjson::Document details;
+    details.Parse(detailsJson.c_str(), detailsJson.size());
+    const bool idOk = details.IsObject() && details.HasMember("user_id") && details["user_id"].IsInt64();
+    if (idOk)
+        label = std::to_string(details["user_id"].GetInt64()); // names the session in the log
+    if (!realm.empty())
+        return "wamp.error.no_such_realm";
+    if (!idOk || !details.HasMember("security_token") || !details["security_token"].IsString())
+        return "wamp.error.not_authorized";
+    std::lock_guard lock(mutex);
+    const auto it = accountsById.find(details["user_id"].GetInt64());
+    if (it == accountsById.end()
+        || !sameText(it->second.tokenSha256, sha256Hex(details["security_token"].GetString())))
+        return "wamp.error.not_authorized";
+    return {};
+}
+
+int BackendStandin::pushEvent(
+    int64_t userId, int64_t subscriptionId, const std::string& argsJson, const std::string& kwargsJson)
+{
+    return wamp ? wamp->eventToLabel(std::to_string(userId), subscriptionId, argsJson, kwargsJson) : 0;
 }
 
 void BackendStandin::serve()
@@ -488,29 +711,30 @@ void BackendStandin::serve()
     auto finish = [this](const httplib::Request& request, httplib::Response& response, int status,
                       const std::string& body, int64_t userId, const std::string& note,
                       std::chrono::steady_clock::time_point began,
-                      const std::string& contentType = "application/json") {
+                      const std::string& contentType = "application/json",
+                      LoginOverride::Signature sign = LoginOverride::Signature::Right) {
         response.status = status;
-        if (wantsSignature(request))
-            response.set_header("x-cv-sign", hmacHex(key, body));
+        if (wantsSignature(request) && sign != LoginOverride::Signature::Missing) {
+            std::string signature
+                = hmacHex(sign == LoginOverride::Signature::Wrong ? key + "-not" : key, body);
+            if (sign == LoginOverride::Signature::UpperCase)
+                std::transform(signature.begin(), signature.end(), signature.begin(),
+                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            response.set_header("x-cv-sign", signature);
+        }
         response.set_content(body, contentType);
-        const auto ms
-            = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began)
-                  .count();
-        logLine(request.method + " " + request.path + " " + std::to_string(status) + " user "
-            + std::to_string(userId) + " in " + std::to_string(request.body.size()) + " out "
-            + std::to_string(body.size()) + " " + std::to_string(ms) + " ms"
-            + (note.empty() ? "" : " " + note));
+        logExchange(request, status, userId, body.size(), note, began);
     };
 
     // Login: POST <base>/user/<id>/<deviceId>/login
-    http->handle("POST", R"((.*)/user/([^/]*)/([^/]*)/login)",
-        [this, finish](const httplib::Request& request, httplib::Response& response) {
+    http->handlePost(R"((.*)/user/([^/]*)/([^/]*)/login)", kMaxLoginBody,
+        [this, finish](const httplib::Request& request, httplib::Response& response, bool tooLarge) {
             const auto began = std::chrono::steady_clock::now();
             auto bad = [&](const std::string& reason) {
                 finish(request, response, 400, errorBody(wire::LoginError::BadRequest, reason), 0, reason,
                     began);
             };
-            if (request.body.size() > kMaxBody) {
+            if (tooLarge) {
                 finish(request, response, 413, errorBody(wire::LoginError::BadRequest, "request too large"),
                     0, "request too large", began);
                 return;
@@ -541,11 +765,13 @@ void BackendStandin::serve()
 
             std::string note;
             std::string answer;
+            int status = 200;
+            std::optional<LoginOverride> change;
             {
                 std::unique_lock lock(mutex);
                 auto it = accountsById.find(pathId);
                 const bool known = it != accountsById.end();
-                if ((known && (token.empty() || !sameText(token, it->second.token)))
+                if ((known && (token.empty() || !sameText(sha256Hex(token), it->second.tokenSha256)))
                     || (!known && !token.empty())) {
                     lock.unlock();
                     finish(request, response, 401,
@@ -555,10 +781,45 @@ void BackendStandin::serve()
                         pathId, "invalid security token", began);
                     return;
                 }
+                change.swap(nextLogin);
+                if (change && (change->errorCode || change->rawBody)) {
+                    lock.unlock();
+                    std::string body;
+                    if (change->rawBody) {
+                        body = *change->rawBody;
+                    } else {
+                        const int code = *change->errorCode;
+                        const std::string message = !change->errorMessage.empty()
+                            ? change->errorMessage
+                            : std::string(wire::loginErrorMessage(code));
+                        rapidjson::Document document;
+                        document.Parse(errorBody(static_cast<wire::LoginError>(code), message).c_str());
+                        applyKeyChanges(document, *change);
+                        body = jsonText(document);
+                    }
+                    const int overriddenStatus
+                        = change->status != 0 ? change->status : (change->rawBody ? 200 : 400);
+                    std::string overriddenNote = "answer overridden";
+                    if (change->delay.count() > 0 && http->sleepUnlessStopped(change->delay))
+                        overriddenNote += " (delay cut by stop)";
+                    finish(request, response, overriddenStatus, body, pathId, overriddenNote, began,
+                        "application/json", change->signature);
+                    return;
+                }
+
+                // Undone when the state cannot be stored.
+                const std::optional<Account> accountBefore
+                    = known ? std::optional<Account>(it->second) : std::nullopt;
+                const auto ledgerFound = ledgers.find(pathId);
+                const std::shared_ptr<PacketBackend> ledgerBefore
+                    = ledgerFound == ledgers.end() ? nullptr : ledgerFound->second;
+
+                std::string newToken = token;
                 if (!known) {
                     Account account;
                     account.id = pathId;
-                    account.token = randomHex(32);
+                    newToken = randomHex(32);
+                    account.tokenSha256 = sha256Hex(newToken);
                     account.userJson = userJson;
                     it = accountsById.emplace(pathId, std::move(account)).first;
                     note = "new account";
@@ -566,22 +827,36 @@ void BackendStandin::serve()
                     note = "login";
                 }
                 Account& account = it->second;
-                account.sessionId = randomHex(16);
-                auto ledger = std::make_shared<PacketBackend>(key, key);
-                ledger->setRequireBodySignature(true);
-                ledger->setCommandResult("{}");
-                ledger->setRestartOnRenumber(true);
-                ledger->setStrictCommands(true);
-                ledgers[pathId] = std::move(ledger);
+                const std::string session = randomHex(16);
+                account.sessionSha256 = sha256Hex(session);
+                ledgers[pathId] = makeLedger(pathId);
+
+                if (!storeState()) {
+                    if (accountBefore)
+                        it->second = *accountBefore;
+                    else
+                        accountsById.erase(it);
+                    if (ledgerBefore)
+                        ledgers[pathId] = ledgerBefore;
+                    else
+                        ledgers.erase(pathId);
+                    nextLogin.swap(change); // the retry gets the override
+                    lock.unlock();
+                    finish(request, response, 503,
+                        errorBody(static_cast<wire::LoginError>(503),
+                            "The account could not be stored; try again."),
+                        pathId, "state not stored", began);
+                    return;
+                }
 
                 rapidjson::Document document(rapidjson::kObjectType);
                 auto& allocator = document.GetAllocator();
                 document.AddMember(
                     stringValue(wire::kUserId, allocator), rapidjson::Value(pathId), allocator);
                 document.AddMember(stringValue(wire::kSecurityToken, allocator),
-                    stringValue(account.token, allocator), allocator);
-                document.AddMember(stringValue(wire::kSessionId, allocator),
-                    stringValue(account.sessionId, allocator), allocator);
+                    stringValue(newToken, allocator), allocator);
+                document.AddMember(
+                    stringValue(wire::kSessionId, allocator), stringValue(session, allocator), allocator);
                 rapidjson::Document extra;
                 extra.Parse(loginJson.c_str(), loginJson.size());
                 for (auto& member : extra.GetObject()) {
@@ -613,16 +888,30 @@ void BackendStandin::serve()
                 }
                 document.AddMember(
                     stringValue(wire::kUser, allocator), rapidjson::Value(user, allocator), allocator);
+                if (change) {
+                    applyKeyChanges(document, *change);
+                    note += " (answer overridden)";
+                }
                 answer = jsonText(document);
             }
-            finish(request, response, 200, answer, pathId, note, began);
+            auto sign = LoginOverride::Signature::Right;
+            if (change) {
+                if (change->status != 0)
+                    status = change->status;
+                sign = change->signature;
+                if (change->delay.count() > 0 && http->sleepUnlessStopped(change->delay))
+                    note += " (delay cut by stop)";
+            }
+            finish(request, response, status, answer, pathId, note, began, "application/json", sign);
         });
 
-    // Command packets: POST <base>/vazaruvederi/packet/execution
-    http->handle("POST", R"((.*)/vazaruvederi/packet/execution)",
-        [this, finish](const httplib::Request& request, httplib::Response& response) {
+    // Command packets: POST <base>/vazaruvederi/packet/execution. The whole exchange runs
+    // under the mutex, so a resend that arrives while its first copy is handled waits for
+    // it and is then answered from the ledger.
+    http->handlePost(R"((.*)/vazaruvederi/packet/execution)", kMaxPacketBody,
+        [this, finish](const httplib::Request& request, httplib::Response& response, bool tooLarge) {
             const auto began = std::chrono::steady_clock::now();
-            if (request.body.size() > kMaxBody) {
+            if (tooLarge) {
                 finish(
                     request, response, 413, simpleError("request too large"), 0, "request too large", began);
                 return;
@@ -635,25 +924,35 @@ void BackendStandin::serve()
             if (!session)
                 session = formValue(form, "user_key");
             const int64_t userId = userText ? parseId(*userText) : 0;
-            std::shared_ptr<PacketBackend> ledger;
-            {
-                std::lock_guard lock(mutex);
-                const auto account = accountsById.find(userId);
-                if (account != accountsById.end() && session && !account->second.sessionId.empty()
-                    && sameText(*session, account->second.sessionId))
-                    ledger = ledgers[userId];
-            }
-            if (!ledger) {
+
+            std::unique_lock lock(mutex);
+            const auto account = accountsById.find(userId);
+            const auto ledgerFound = ledgers.find(userId);
+            if (account == accountsById.end() || !session || account->second.sessionSha256.empty()
+                || ledgerFound == ledgers.end()
+                || !sameText(sha256Hex(*session), account->second.sessionSha256)) {
+                lock.unlock();
                 finish(request, response, 400,
                     simpleError(std::string(
                         wire::loginErrorMessage(static_cast<int32_t>(wire::LoginError::InvalidSession)))),
                     userId, "invalid session", began);
                 return;
             }
+            PacketBackend& ledger = *ledgerFound->second;
+            const PacketBackend::Saved ledgerBefore = ledger.saved();
+            const std::string userBefore = account->second.userJson;
             PacketBackend::Pairs headers(request.headers.begin(), request.headers.end());
-            const size_t before = ledger->ledgerSize();
-            const PacketBackend::Answer answer
-                = ledger->handle(request.method, PacketBackend::kPath, headers, request.body);
+            PacketBackend::Answer answer
+                = ledger.handle(request.method, PacketBackend::kPath, headers, request.body);
+            if (answer.status == 200 && !storeState()) {
+                ledger.restore(ledgerBefore);
+                account->second.userJson = userBefore;
+                lock.unlock();
+                finish(request, response, 503, simpleError("the state could not be stored"), userId,
+                    "state not stored", began);
+                return;
+            }
+            lock.unlock();
             response.status = answer.status;
             std::string contentType = "text/plain";
             for (const auto& [name, value] : answer.headers) {
@@ -663,18 +962,7 @@ void BackendStandin::serve()
                     response.set_header(name, value);
             }
             response.set_content(answer.body, contentType);
-            std::string note;
-            if (answer.status != 200)
-                note = answer.body;
-            else if (static_cast<size_t>(ledger->ledgerSize()) == before)
-                note = "answered from ledger";
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - began)
-                                .count();
-            logLine(request.method + " " + request.path + " " + std::to_string(answer.status) + " user "
-                + std::to_string(userId) + " in " + std::to_string(request.body.size()) + " out "
-                + std::to_string(answer.body.size()) + " " + std::to_string(ms) + " ms"
-                + (note.empty() ? "" : " " + note));
+            logExchange(request, answer.status, userId, answer.body.size(), answer.note, began);
         });
 
     // Fire-and-forget posts.

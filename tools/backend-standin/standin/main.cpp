@@ -17,7 +17,7 @@ int usage(const std::string& message)
     std::fprintf(stderr,
         "brimvale-backend-standin: %s\n"
         "usage: brimvale-backend-standin [--port N] [--wamp-port N] [--data DIR] [--tls]\n"
-        "         [--key-file FILE] [--ready-file FILE] [--log FILE]\n",
+        "         [--state FILE] [--key-file FILE] [--ready-file FILE] [--log FILE]\n",
         message.c_str());
     return 2;
 }
@@ -43,7 +43,7 @@ int main(int argc, char** argv)
             continue;
         }
         if (option != "--port" && option != "--wamp-port" && option != "--data" && option != "--key-file"
-            && option != "--ready-file" && option != "--log")
+            && option != "--ready-file" && option != "--log" && option != "--state")
             return usage("unknown option " + option);
         if (!hasValue)
             return usage(option + " needs a value");
@@ -60,6 +60,8 @@ int main(int argc, char** argv)
             options.readyFile = value;
         if (option == "--log")
             options.logFile = value;
+        if (option == "--state")
+            options.stateFile = value;
     }
 
     // Signals go to the waiting thread below only: block them before any thread starts.

@@ -1,10 +1,9 @@
 #include "WampRouter.h"
 
-#include "ostrel/util/AttrValue.h"
-#include "ostrel/util/JsonAttrParser.h"
-#include "ostrel/util/JsonAttrSerializer.h"
-
 #include <libwebsockets.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <sys/socket.h>
 
@@ -25,19 +24,60 @@ const lws_protocols kProtocols[] = {
     { nullptr, nullptr, 0, 0, 0, nullptr, 0 },
 };
 
-std::string toJson(const ostrel::Attr& attr)
+std::string toJson(const rapidjson::Value& value)
 {
-    std::string text;
-    ostrel::JsonAttrSerializer().serialize(attr, text);
-    return text.empty() ? std::string("null") : text;
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return buffer.GetString();
 }
 
-bool isInteger(const ostrel::Attr& attr)
+// Element `index` of a message list, or null when the list is shorter.
+const rapidjson::Value& element(const rapidjson::Value& message, size_t index)
 {
-    if (attr.getType() != ostrel::AttrType::Value)
-        return false;
-    const int32_t type = attr.asValue().getValueType();
-    return type == ostrel::AttrValueType::Int || type == ostrel::AttrValueType::Long;
+    static const rapidjson::Value kNull;
+    return index < message.Size() ? message[static_cast<rapidjson::SizeType>(index)] : kNull;
+}
+
+int64_t integerAt(const rapidjson::Value& message, size_t index)
+{
+    const auto& value = element(message, index);
+    return value.IsInt64() ? value.GetInt64() : 0;
+}
+
+std::string textAt(const rapidjson::Value& message, size_t index)
+{
+    const auto& value = element(message, index);
+    return value.IsString() ? std::string(value.GetString(), value.GetStringLength()) : std::string();
+}
+
+// A message: a JSON list whose first element is an integer code.
+bool parseMessage(const std::string& text, rapidjson::Document& message)
+{
+    message.Parse(text.c_str(), text.size());
+    return !message.HasParseError() && message.IsArray() && !message.Empty() && message[0].IsInt64();
+}
+
+const char* typeName(int64_t code)
+{
+    switch (code) {
+    case 1:
+        return "HELLO";
+    case 3:
+        return "ABORT";
+    case 6:
+        return "GOODBYE";
+    case 16:
+        return "PUBLISH";
+    case 32:
+        return "SUBSCRIBE";
+    case 34:
+        return "UNSUBSCRIBE";
+    case 48:
+        return "CALL";
+    default:
+        return "OTHER";
+    }
 }
 
 } // namespace
@@ -136,6 +176,38 @@ void WampRouter::setHelloCheck(HelloCheck check)
 {
     std::lock_guard lock(mutex);
     helloCheck = std::move(check);
+}
+
+void WampRouter::setExchangeLog(std::function<void(const Exchange&)> log)
+{
+    std::lock_guard lock(mutex);
+    exchangeLog = std::move(log);
+}
+
+int WampRouter::eventToLabel(const std::string& label, int64_t subscriptionId, const std::string& argsJson,
+    const std::string& kwargsJson)
+{
+    int sent = 0;
+    {
+        std::lock_guard lock(mutex);
+        std::string event
+            = "[36," + std::to_string(subscriptionId) + "," + std::to_string(++nextPublicationId) + ",{}";
+        if (!argsJson.empty() || !kwargsJson.empty())
+            event += "," + (argsJson.empty() ? std::string("[]") : argsJson);
+        if (!kwargsJson.empty())
+            event += "," + kwargsJson;
+        event += "]";
+        for (auto& [socket, session] : sessions) {
+            if (!session.joined || session.label != label)
+                continue;
+            queue(session, event);
+            ++sent;
+            if (exchangeLog)
+                exchangeLog(Exchange { "EVENT", "", label, 0, "EVENT", event.size() });
+        }
+    }
+    wake();
+    return sent;
 }
 
 void WampRouter::setRecording(bool value)
@@ -250,23 +322,12 @@ std::vector<std::string> WampRouter::inboundText() const
     return inboundFrames;
 }
 
-std::vector<ostrel::AttrList> WampRouter::inbound() const
-{
-    std::vector<ostrel::AttrList> result;
-    for (const auto& text : inboundText()) {
-        ostrel::AttrList list;
-        if (!ostrel::JsonAttrParser().parse(text, list))
-            list.clear();
-        result.push_back(std::move(list));
-    }
-    return result;
-}
-
 int WampRouter::inboundCount(int code) const
 {
     int count = 0;
-    for (const auto& frame : inbound()) {
-        if (!frame.empty() && isInteger(frame.get(0)) && frame.getValue(0).toLong() == code)
+    for (const auto& text : inboundText()) {
+        rapidjson::Document message;
+        if (parseMessage(text, message) && message[0].GetInt64() == code)
             ++count;
     }
     return count;
@@ -292,16 +353,10 @@ int WampRouter::helloCount() const
     return hellos;
 }
 
-ostrel::AttrDictionary WampRouter::lastHelloDetails() const
+std::string WampRouter::lastHelloDetailsJson() const
 {
-    std::string text;
-    {
-        std::lock_guard lock(mutex);
-        text = lastHello;
-    }
-    ostrel::AttrDictionary details;
-    ostrel::JsonAttrParser().parse(text, details);
-    return details;
+    std::lock_guard lock(mutex);
+    return lastHello;
 }
 
 std::vector<std::string> WampRouter::goodbyeReasons() const
@@ -542,69 +597,91 @@ void WampRouter::handleFrame(lws*, Session& session, const std::string& text)
 {
     if (recording)
         inboundFrames.push_back(text);
-    ostrel::AttrList message;
-    if (!ostrel::JsonAttrParser().parse(text, message) || message.empty() || !isInteger(message.get(0)))
+    Exchange exchange;
+    exchange.inBytes = text.size();
+    exchange.label = session.label;
+    auto reply = [&](const std::string& type, const std::string& frame) {
+        queue(session, frame);
+        exchange.reply = type;
+        exchange.outBytes += frame.size();
+    };
+    rapidjson::Document message;
+    if (!parseMessage(text, message)) {
+        exchange.type = "MALFORMED";
+        if (exchangeLog)
+            exchangeLog(exchange);
         return;
-    const auto& element = [&message](size_t index) -> const ostrel::Attr& { return message.get(index); };
-    const int64_t requestId = message.getValue(1).toLong();
-    switch (message.getValue(0).toLong()) {
-    case 1: { // HELLO
+    }
+    const int64_t code = message[0].GetInt64();
+    exchange.type = typeName(code);
+    const int64_t requestId = integerAt(message, 1);
+    switch (code) {
+    case 1: { // HELLO [1, realm, details]
         ++hellos;
-        lastHello = toJson(element(2));
+        const auto& details = element(message, 2);
+        lastHello = details.IsObject() ? toJson(details) : std::string("{}");
         std::string refusal;
+        std::string label;
         if (joinMode == JoinMode::Welcome && helloCheck) {
-            const ostrel::Attr& realm = element(1);
-            const bool textRealm = realm.getType() == ostrel::AttrType::Value
-                && realm.asValue().getValueType() == ostrel::AttrValueType::String;
+            const auto& realm = element(message, 1);
             // A realm that is not text is passed as a name no realm has.
-            refusal = helloCheck(textRealm ? realm.asValue().getString() : std::string("\n"), lastHello);
+            refusal = helloCheck(realm.IsString() ? textAt(message, 1) : std::string("\n"), lastHello, label);
+            exchange.label = label;
         }
         if (!refusal.empty()) {
-            queue(session, "[3,{},\"" + refusal + "\"]");
+            reply("ABORT " + refusal, "[3,{},\"" + refusal + "\"]");
         } else if (joinMode == JoinMode::Welcome) {
             session.joined = true;
             session.routerGoodbye = false;
             session.sessionId = ++nextSessionId;
-            queue(session, "[2," + std::to_string(session.sessionId) + "," + welcomeDetails + "]");
+            session.label = label;
+            reply("WELCOME", "[2," + std::to_string(session.sessionId) + "," + welcomeDetails + "]");
         } else if (joinMode == JoinMode::Abort) {
-            queue(session, "[3,{},\"" + abortReason + "\"]");
+            reply("ABORT " + abortReason, "[3,{},\"" + abortReason + "\"]");
         }
         break;
     }
     case 3: // ABORT
         ++aborts;
         break;
-    case 6: // GOODBYE
-        goodbyes.push_back(message.getValue(2).getString());
+    case 6: // GOODBYE [6, details, reason]
+        goodbyes.push_back(textAt(message, 2));
         if (session.routerGoodbye)
             session.routerGoodbye = false;
         else
-            queue(session, "[6,{},\"wamp.close.goodbye_and_out\"]");
+            reply("GOODBYE", "[6,{},\"wamp.close.goodbye_and_out\"]");
         session.joined = false;
         break;
     case 16: { // PUBLISH [16, id, options, topic, args, kwargs]
-        const std::string topic = message.getValue(3).getString();
+        const std::string topic = textAt(message, 3);
+        exchange.uri = topic;
         ++publishes[topic];
-        const bool acknowledge = element(2).asDictionary().getValue("acknowledge").toBool();
+        const auto& options = element(message, 2);
+        bool acknowledge = false;
+        if (options.IsObject() && options.HasMember("acknowledge")) {
+            const auto& flag = options["acknowledge"];
+            acknowledge = (flag.IsBool() && flag.GetBool()) || (flag.IsNumber() && flag.GetDouble() != 0);
+        }
         if (topic == "test.refuse") {
             if (acknowledge)
-                queue(session,
+                reply("ERROR wamp.error.not_authorized",
                     "[8,16," + std::to_string(requestId)
                         + ",{\"message\":\"refused\"},\"wamp.error.not_authorized\"]");
             break;
         }
         const int64_t publicationId = ++nextPublicationId;
         if (acknowledge)
-            queue(session, "[17," + std::to_string(requestId) + "," + std::to_string(publicationId) + "]");
+            reply(
+                "PUBLISHED", "[17," + std::to_string(requestId) + "," + std::to_string(publicationId) + "]");
         auto subscription = topicSubscriptions.find(topic);
         if (subscription == topicSubscriptions.end())
             break;
         std::string event
             = "[36," + std::to_string(subscription->second) + "," + std::to_string(publicationId) + ",{}";
-        if (message.size() >= 5)
-            event += "," + toJson(element(4));
-        if (message.size() >= 6)
-            event += "," + toJson(element(5));
+        if (message.Size() >= 5)
+            event += "," + toJson(element(message, 4));
+        if (message.Size() >= 6)
+            event += "," + toJson(element(message, 5));
         event += "]";
         for (auto& [client, other] : sessions) {
             if (&other != &session && other.joined)
@@ -614,40 +691,48 @@ void WampRouter::handleFrame(lws*, Session& session, const std::string& text)
     }
     case 32: // SUBSCRIBE
         violationFrames.push_back(text);
-        queue(session, "[33," + std::to_string(requestId) + "," + std::to_string(++nextSubscriptionId) + "]");
+        reply("SUBSCRIBED",
+            "[33," + std::to_string(requestId) + "," + std::to_string(++nextSubscriptionId) + "]");
         break;
     case 34: // UNSUBSCRIBE
         violationFrames.push_back(text);
-        queue(session, "[35," + std::to_string(requestId) + "]");
+        reply("UNSUBSCRIBED", "[35," + std::to_string(requestId) + "]");
         break;
     case 48: { // CALL [48, id, options, procedure, args, kwargs]
-        const std::string procedure = message.getValue(3).getString();
+        const std::string procedure = textAt(message, 3);
+        exchange.uri = procedure;
         ++calls[procedure];
         const std::string id = std::to_string(requestId);
-        const std::string arguments = message.size() >= 5 ? toJson(element(4)) : "[]";
-        const std::string argumentsKw = message.size() >= 6 ? toJson(element(5)) : "{}";
+        const std::string arguments = message.Size() >= 5 ? toJson(element(message, 4)) : "[]";
+        const std::string argumentsKw = message.Size() >= 6 ? toJson(element(message, 5)) : "{}";
         if (procedure == "test.echo") {
-            queue(session, "[50," + id + ",{}," + arguments + "," + argumentsKw + "]");
+            reply("RESULT", "[50," + id + ",{}," + arguments + "," + argumentsKw + "]");
         } else if (procedure == "test.result3") {
-            queue(session, "[50," + id + ",{}]");
+            reply("RESULT", "[50," + id + ",{}]");
         } else if (procedure == "test.error") {
-            queue(session, "[8,48," + id + ",{\"code\":1010,\"message\":\"x\"},\"wamp.error.x\"]");
+            reply(
+                "ERROR wamp.error.x", "[8,48," + id + ",{\"code\":1010,\"message\":\"x\"},\"wamp.error.x\"]");
         } else if (procedure == "test.error_nocode") {
-            queue(session, "[8,48," + id + ",{},\"wamp.error.x\"]");
+            reply("ERROR wamp.error.x", "[8,48," + id + ",{},\"wamp.error.x\"]");
         } else if (procedure == "test.never") {
         } else if (procedure == "test.slow") {
             answerLater(session.serial, "[50," + id + ",{}," + arguments + "," + argumentsKw + "]");
+            exchange.reply = "RESULT later";
         } else if (procedure == "test.drop") {
             session.out.clear();
             session.out.push_back(Out { OutKind::Drop, {}, 0 });
+            exchange.reply = "connection dropped";
         } else {
-            queue(session, "[8,48," + id + ",{},\"wamp.error.no_such_procedure\"]");
+            reply("ERROR wamp.error.no_such_procedure",
+                "[8,48," + id + ",{},\"wamp.error.no_such_procedure\"]");
         }
         break;
     }
     default:
         break;
     }
+    if (exchangeLog)
+        exchangeLog(exchange);
 }
 
 } // namespace brimvale::standin

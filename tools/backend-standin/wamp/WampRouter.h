@@ -1,8 +1,5 @@
 #pragma once
 
-#include "ostrel/util/AttrDictionary.h"
-#include "ostrel/util/AttrList.h"
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +19,8 @@ struct lws_vhost;
 namespace brimvale::standin {
 
 // A small WAMP v2 router ("wamp.2.json") on loopback for tests and the backend stand-in.
+// It reads frames with RapidJSON and links no client code, so the client's realtime
+// stack is checked against an independent reading of the protocol.
 // A libwebsockets server runs on a thread of its own; every control and observation
 // call below is thread-safe. The router creates each session's subscriptions itself and
 // the scripted WELCOME details announce them; clients never subscribe.
@@ -63,10 +62,28 @@ public:
     // Scripting.
     void setJoinMode(JoinMode mode, const std::string& abortReason = "wamp.error.not_authorized");
     // Decides each HELLO in Welcome mode: the realm and the HELLO details (as JSON text)
-    // in, the ABORT reason out (empty welcomes the session). Runs on the router's
-    // thread; it must not call back into the router.
-    using HelloCheck = std::function<std::string(const std::string& realm, const std::string& detailsJson)>;
+    // in, the ABORT reason out (empty welcomes the session). It may set `label`, which
+    // names the session in exchange records and for eventToLabel (the backend stand-in
+    // puts the user id there). Runs on the router's thread; it must not call back into
+    // the router.
+    using HelloCheck = std::function<std::string(
+        const std::string& realm, const std::string& detailsJson, std::string& label)>;
     void setHelloCheck(HelloCheck check);
+
+    // One inbound message and what the router did with it, for an exchange log. Names of
+    // procedures and topics are kept; arguments, details and tokens are not.
+    struct Exchange {
+        std::string type; // "HELLO", "CALL", ... or "MALFORMED" for a frame that is no message
+        std::string uri; // the procedure or topic; empty for other messages
+        std::string label; // the session's label (see HelloCheck)
+        size_t inBytes = 0;
+        std::string reply; // "WELCOME", "ABORT <reason>", "ERROR <reason>", "RESULT", ...; empty for none
+        size_t outBytes = 0;
+    };
+    // Called on the router's thread for every inbound message, and for every event sent
+    // with eventToLabel (type "EVENT", sent as the reply). It must not call back into the
+    // router.
+    void setExchangeLog(std::function<void(const Exchange&)> log);
     // Turns the recording of inbound frames off (a long-running router) or on.
     void setRecording(bool value);
     // A JSON object sent as the WELCOME details.
@@ -84,6 +101,10 @@ public:
     void injectFragmented(const std::string& text, size_t fragments);
     // The first `sent` of `fragments` fragments, then the TCP connection is cut.
     void injectFragmentsThenDrop(const std::string& text, size_t sent, size_t fragments);
+    // EVENT [36, subscriptionId, publicationId, {}, args, kwargs] (JSON texts; empty
+    // leaves them out) to every joined session with this label. Answers how many got it.
+    int eventToLabel(const std::string& label, int64_t subscriptionId, const std::string& argsJson,
+        const std::string& kwargsJson = "");
     // GOODBYE started by the router; the client's answer is recorded, not answered.
     void startGoodbye(const std::string& reason);
     void dropConnections(DropMode mode);
@@ -92,14 +113,13 @@ public:
     bool waitFor(const std::function<bool()>& predicate,
         std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const;
     std::vector<std::string> inboundText() const;
-    // Inbound frames parsed as JSON lists (an empty list for anything else).
-    std::vector<ostrel::AttrList> inbound() const;
     // Inbound frames whose message code is `code`.
     int inboundCount(int code) const;
     int callCount(const std::string& procedure) const;
     int publishCount(const std::string& topic) const;
     int helloCount() const;
-    ostrel::AttrDictionary lastHelloDetails() const;
+    // The details of the last HELLO, as JSON text.
+    std::string lastHelloDetailsJson() const;
     std::vector<std::string> goodbyeReasons() const;
     int abortsReceived() const;
     int closeFramesReceived() const;
@@ -131,6 +151,7 @@ private:
         bool joined = false;
         bool routerGoodbye = false;
         bool muted = false;
+        std::string label;
         std::string receiving;
         std::deque<Out> out;
     };
@@ -163,6 +184,7 @@ private:
     std::string abortReason = "wamp.error.not_authorized";
     std::string welcomeDetails = "{}";
     HelloCheck helloCheck;
+    std::function<void(const Exchange&)> exchangeLog;
     bool recording = true;
     std::map<std::string, int64_t> topicSubscriptions;
     std::chrono::milliseconds slowDelay { 50 };

@@ -3,12 +3,14 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/sha.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
@@ -86,6 +88,16 @@ TEST(TestCertificate, WritesTrustedLocalhostCertificateAndItsPin)
     EXPECT_EQ(made.spkiSha256Base64, reinterpret_cast<const char*>(base64));
     EXPECT_EQ(made.pin, "sha256//" + made.spkiSha256Base64);
     EXPECT_EQ(made.pin.size(), 8u + 44u);
+
+    // The private key is the owner's only, also when it replaces an older, open file.
+    struct stat info { };
+    ASSERT_EQ(::stat(made.keyPath.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(::chmod(made.keyPath.c_str(), 0644), 0);
+    const TestCertificate again = TestCertificate::create(dir.path());
+    ASSERT_TRUE(again.ok()) << again.error;
+    ASSERT_EQ(::stat(again.keyPath.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 // A second certificate has its own key: its pin differs and neither trusts the other.

@@ -7,6 +7,7 @@
 #include "ostrel/realtime/LibWebsocketConnectionsManager.h"
 #include "ostrel/realtime/WAMPNetworkConnection.h"
 #include "ostrel/util/Error.h"
+#include "ostrel/util/JsonAttrSerializer.h"
 
 #include "support/TempDir.h"
 
@@ -15,11 +16,14 @@
 #undef DELETE
 #endif
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +51,13 @@ std::string upper(std::string text)
     return text;
 }
 
+std::string json(const ostrel::Attr& value)
+{
+    std::string text;
+    ostrel::JsonAttrSerializer().serialize(value, text);
+    return text;
+}
+
 rapidjson::Document parse(const std::string& text)
 {
     rapidjson::Document document;
@@ -58,10 +69,11 @@ class BackendStandinTest : public ::testing::Test {
 protected:
     void TearDown() override { standin.stop(); }
 
-    void startStandin(bool tls)
+    void startStandin(bool tls, const std::string& stateFile = "")
     {
         BackendStandin::Options options;
         options.tls = tls;
+        options.stateFile = stateFile;
         options.certDir = dir.path().string();
         options.logFile = dir.file("exchange.log");
         ASSERT_TRUE(standin.start(options)) << standin.error();
@@ -175,16 +187,31 @@ TEST_P(BackendStandinLogin, Table)
         EXPECT_TRUE(error["error"]["message"].IsString()) << row.name;
         const auto accountsAfter = standin.accounts();
         ASSERT_EQ(accountsAfter.size(), accountsBefore.size()) << row.name;
-        EXPECT_EQ(accountsAfter[0].token, accountsBefore[0].token) << row.name;
-        EXPECT_EQ(accountsAfter[0].sessionId, accountsBefore[0].sessionId) << row.name;
+        EXPECT_EQ(accountsAfter[0].tokenSha256, accountsBefore[0].tokenSha256) << row.name;
+        EXPECT_EQ(accountsAfter[0].sessionSha256, accountsBefore[0].sessionSha256) << row.name;
     }
 
-    // A body over 1 MB is refused as too large, and nothing changes.
-    auto large
-        = post("/api/user/42/dev-1/login", loginForm("42", token) + "&pad=" + std::string(1 << 20, 'a'));
-    ASSERT_TRUE(large);
-    EXPECT_EQ(large->status, 413);
-    EXPECT_EQ(standin.accounts()[0].sessionId, accountsBefore[0].sessionId);
+    // A body over 8 KB is refused as too large in the stand-in's own signed form (also past
+    // the HTTP library's own limit on form bodies), and nothing changes.
+    for (const size_t padding : { size_t { 9000 }, size_t { 1 } << 21 }) {
+        auto large
+            = post("/api/user/42/dev-1/login", loginForm("42", token) + "&pad=" + std::string(padding, 'a'));
+        ASSERT_TRUE(large);
+        EXPECT_EQ(large->status, 413);
+        EXPECT_TRUE(answerSigned(large));
+        EXPECT_EQ(large->body, R"({"error":{"code":0,"message":"request too large"}})");
+        EXPECT_EQ(standin.accounts()[0].sessionSha256, accountsBefore[0].sessionSha256);
+    }
+    // The same connection still serves the next request after a body that was dropped.
+    auto sameConnection = client();
+    sameConnection->set_keep_alive(true);
+    const std::string big = loginForm("42", token) + "&pad=" + std::string(20000, 'a');
+    httplib::Headers bigHeaders { { "X-Accept", "cv-sign" },
+        { "x-cv-sign", BackendStandin::hmacHex(standin.signingKey(), big) } };
+    EXPECT_EQ(
+        sameConnection->Post("/user/42//login", bigHeaders, big, "application/x-www-form-urlencoded")->status,
+        413);
+    EXPECT_EQ(sameConnection->Get("/static/readme.txt")->status, 200);
 
     // A later login: the same token, a new session; the old session's packets are refused.
     auto again = post("/user/42//login", loginForm("42", token));
@@ -212,6 +239,117 @@ TEST_P(BackendStandinLogin, Table)
 
 INSTANTIATE_TEST_SUITE_P(, BackendStandinLogin, ::testing::Values(false, true),
     [](const auto& info) { return info.param ? "Tls" : "Plain"; });
+
+TEST_F(BackendStandinTest, LoginOverrides)
+{
+    startStandin(false);
+    using Override = BackendStandin::LoginOverride;
+    auto signedWith = [&](const httplib::Result& result) {
+        if (!result->has_header("x-cv-sign"))
+            return std::string("missing");
+        const std::string signature = result->get_header_value("x-cv-sign");
+        const std::string right = BackendStandin::hmacHex(standin.signingKey(), result->body);
+        return signature == right       ? std::string("right")
+            : signature == upper(right) ? std::string("upper")
+                                        : std::string("wrong");
+    };
+
+    // A request the stand-in refuses keeps its own answer and leaves the override waiting.
+    Override error;
+    error.errorCode = static_cast<int>(wire::LoginError::CouldNotLoadUser);
+    error.extraJson = R"({"http_code":503})";
+    standin.overrideNextLogin(error);
+    auto refused = post("/user/8/d/login", loginForm("8", ""), Sign::Wrong);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    EXPECT_TRUE(standin.loginOverridePending());
+
+    // An error answer by wire code makes no account.
+    auto failed = post("/user/8/d/login", loginForm("8", ""));
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->status, 400);
+    EXPECT_EQ(failed->body, R"({"error":{"code":2,"message":"Could not load the user."},"http_code":503})");
+    EXPECT_EQ(signedWith(failed), "right");
+    EXPECT_FALSE(standin.loginOverridePending());
+    EXPECT_TRUE(standin.accounts().empty());
+
+    // Raw bodies and signatures, one login each; the next login is normal again.
+    struct Row {
+        const char* name;
+        Override change;
+        int status;
+        const char* signature;
+        const char* body; // empty: a login answer
+    };
+    Override raw;
+    raw.rawBody = "[1,2]";
+    Override wrong;
+    wrong.signature = Override::Signature::Wrong;
+    Override missing;
+    missing.signature = Override::Signature::Missing;
+    missing.status = 202;
+    Override upperCase;
+    upperCase.signature = Override::Signature::UpperCase;
+    upperCase.rawBody = "not json";
+    const Row rows[] = {
+        { "raw body", raw, 200, "right", "[1,2]" },
+        { "wrong signature", wrong, 200, "wrong", "" },
+        { "missing signature", missing, 202, "missing", "" },
+        { "upper-case signature", upperCase, 200, "upper", "not json" },
+        { "no override", Override(), 200, "right", "" },
+    };
+    int64_t id = 100;
+    for (const auto& row : rows) {
+        ++id;
+        standin.overrideNextLogin(row.change);
+        const std::string text = std::to_string(id);
+        auto result = post("/user/" + text + "/d/login", loginForm(text, ""));
+        ASSERT_TRUE(result) << row.name;
+        EXPECT_EQ(result->status, row.status) << row.name;
+        EXPECT_EQ(signedWith(result), row.signature) << row.name;
+        if (*row.body)
+            EXPECT_EQ(result->body, row.body) << row.name;
+        else
+            EXPECT_TRUE(parse(result->body).HasMember("session_id")) << row.name;
+        const auto accounts = standin.accounts();
+        const bool made = std::any_of(
+            accounts.begin(), accounts.end(), [&](const auto& account) { return account.id == id; });
+        EXPECT_EQ(made, !*row.body) << row.name;
+    }
+
+    auto first = post("/user/9/d/login", loginForm("9", ""));
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->status, 200);
+    const std::string token = parse(first->body)["security_token"].GetString();
+    auto sessionOf9 = [&] {
+        for (const auto& account : standin.accounts()) {
+            if (account.id == 9)
+                return account.sessionSha256;
+        }
+        return std::string();
+    };
+
+    // Changed keys and a delay: the login is applied (a new session), the answer differs.
+    Override keys;
+    keys.extraJson = R"({"security_token":5,"flag":true})";
+    keys.removedKeys = { "session_id", "config" };
+    keys.delay = std::chrono::milliseconds(200);
+    standin.overrideNextLogin(keys);
+    const std::string sessionBefore = sessionOf9();
+    const auto began = std::chrono::steady_clock::now();
+    auto changed = post("/user/9/d/login", loginForm("9", token));
+    ASSERT_TRUE(changed);
+    EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(200));
+    ASSERT_EQ(changed->status, 200);
+    EXPECT_TRUE(answerSigned(changed));
+    auto answer = parse(changed->body);
+    EXPECT_EQ(answer["security_token"].GetInt(), 5);
+    EXPECT_TRUE(answer["flag"].GetBool());
+    EXPECT_FALSE(answer.HasMember("session_id"));
+    EXPECT_FALSE(answer.HasMember("config"));
+    EXPECT_TRUE(answer.HasMember("user"));
+    EXPECT_NE(sessionOf9(), sessionBefore);
+}
 
 TEST_F(BackendStandinTest, OtherPaths)
 {
@@ -325,6 +463,14 @@ TEST_F(BackendStandinPackets, ExactlyOnce)
         next.getBodyText().find(R"("push":{"commands":[{"cid":"p1","cmd":"server_note")"), std::string::npos)
         << next.getBodyText();
     EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1, 2, 3, 4 }));
+    // The push rode in that answer: its resend carries it again (the same bytes), the
+    // next packet does not.
+    EXPECT_EQ(packet(9001, session, R"({"first_number":4,"commands":[{"cmd":"d","number":4,"args":[]}]})")
+                  .getBodyText(),
+        next.getBodyText());
+    EXPECT_EQ(packet(9001, session, R"({"first_number":5,"commands":[{"cmd":"e","number":5}],"acks":["p1"]})")
+                  .getBodyText(),
+        R"({"response":[{"cmd":"e","number":5,"result":{}}]})");
 
     // The client's queue was reset and numbers afresh in the same session: number 1 with
     // another command is new, and the old entries from 1 on are gone.
@@ -337,26 +483,221 @@ TEST_F(BackendStandinPackets, ExactlyOnce)
     EXPECT_EQ(packet(9001, session, restarted).getBodyText(), renumbered.getBodyText());
     EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 }));
 
-    // Bad packets from the open session: 400 and nothing applied.
-    const char* badPackets[] = {
-        "[1,2]",
-        "not json",
-        R"({"first_number":"2","commands":[]})",
-        R"({"first_number":2,"commands":{"cmd":"y"}})",
-        R"({"first_number":2,"commands":[{"cmd":"y","number":2},{"number":3}]})",
-        R"({"first_number":2,"commands":[{"cmd":"y","number":2},{"cmd":"z","number":"3"}]})",
-        R"({"first_number":2,"commands":[{"cmd":"y","number":2},{"cmd":"z","number":5}]})",
+    // Bad packets from the open session: 400 with the reason, and nothing applied.
+    struct Bad {
+        const char* data;
+        const char* error;
     };
-    for (const char* data : badPackets) {
-        EXPECT_EQ(packet(9001, session, data).getStatus(), 400) << data;
-        EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 })) << data;
+    const Bad badPackets[] = {
+        { "[1,2]", "data is not a JSON dictionary" },
+        { "not json", "data is not a JSON dictionary" },
+        { R"({"first_number":"2","commands":[]})", "first_number is not an integer" },
+        { R"({"first_number":2,"commands":{"cmd":"y"}})", "commands is not a list" },
+        { R"({"first_number":2,"commands":[{"cmd":"y","number":2},{"number":3}]})", "command 1 has no cmd" },
+        { R"({"first_number":2,"commands":[{"cmd":"y","number":2},{"cmd":"z","number":"3"}]})",
+            "command 1 has no integer number" },
+        { R"({"first_number":2,"commands":[{"cmd":"y","number":2},{"cmd":"z","number":5}]})",
+            "command 1 is not numbered on from first_number" },
+        { R"({"first_number":2,"acks":"p1"})", "acks is not a list" },
+    };
+    for (const auto& bad : badPackets) {
+        const auto refused = packet(9001, session, bad.data);
+        EXPECT_EQ(refused.getStatus(), 400) << bad.data;
+        EXPECT_EQ(refused.getBodyText(), std::string(R"({"error":")") + bad.error + "\"}") << bad.data;
+        EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 })) << bad.data;
     }
+
+    // Signatures the client's stack never gets wrong, sent by hand: 400 and nothing applied.
+    const std::string json = R"({"first_number":2,"commands":[{"cmd":"y","number":2}]})";
+    const std::string rightData = BackendStandin::hmacHex(standin.signingKey(), json) + ";" + json;
+    struct Signed {
+        const char* name;
+        std::string data;
+        Sign body;
+        const char* error;
+    };
+    const Signed signedRows[] = {
+        { "data unsigned", json, Sign::Right, "data without a signature" },
+        { "data wrongly signed", BackendStandin::hmacHex("other", json) + ";" + json, Sign::Right,
+            "bad data signature" },
+        { "data signed in upper case",
+            upper(BackendStandin::hmacHex(standin.signingKey(), json)) + ";" + json, Sign::Right,
+            "bad data signature" },
+        { "body unsigned", rightData, Sign::Missing, "no x-cv-sign over the request body" },
+        { "body wrongly signed", rightData, Sign::Wrong, "bad x-cv-sign over the request body" },
+    };
+    for (const auto& row : signedRows) {
+        const std::string body
+            = "userId=9001&sessionId=" + session + "&data=" + httplib::detail::encode_query_param(row.data);
+        auto refused = post("/vazaruvederi/packet/execution", body, row.body);
+        ASSERT_TRUE(refused) << row.name;
+        EXPECT_EQ(refused->status, 400) << row.name;
+        EXPECT_EQ(refused->body, std::string(R"({"error":")") + row.error + "\"}") << row.name;
+        EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 })) << row.name;
+    }
+
+    // A resend that arrives while its first copy is being applied waits for it and is
+    // answered from the ledger: applied once, the same answer twice.
+    int slowRuns = 0;
+    standin.setCommandHandler("slow", [&](int64_t, const std::string&, std::string&) {
+        ++slowRuns;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return std::string(R"({"slow":true})");
+    });
+    const std::string slowJson = R"({"first_number":2,"commands":[{"cmd":"slow","number":2}]})";
+    const std::string slowBody = "userId=9001&sessionId=" + session + "&data="
+        + httplib::detail::encode_query_param(
+            BackendStandin::hmacHex(standin.signingKey(), slowJson) + ";" + slowJson);
+    std::string answers[2];
+    std::thread copies[2];
+    for (int i = 0; i < 2; ++i) {
+        copies[i] = std::thread([&, i] {
+            auto result = post("/vazaruvederi/packet/execution", slowBody);
+            answers[i] = result ? std::to_string(result->status) + " " + result->body : "no answer";
+        });
+    }
+    for (auto& copy : copies)
+        copy.join();
+    EXPECT_EQ(slowRuns, 1);
+    EXPECT_EQ(answers[0], R"(200 {"response":[{"cmd":"slow","number":2,"result":{"slow":true}}]})");
+    EXPECT_EQ(answers[1], answers[0]);
+    const auto entries = standin.ledger(9001);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].applied, 1);
+    EXPECT_EQ(entries[1].answered, 2);
 
     // A session that is not the open one is refused, and nothing is applied.
     const auto stranger
         = packet(9001, "not-the-session", R"({"first_number":2,"commands":[{"cmd":"e","number":2}]})");
     EXPECT_EQ(stranger.getStatus(), 400);
-    EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 }));
+    EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1, 2 }));
+}
+
+class BackendStandinState : public BackendStandinPackets {
+protected:
+    // Logs in through the client's stack; the answer's token and session.
+    std::pair<std::string, std::string> login(int64_t id, const std::string& token, int* status = nullptr)
+    {
+        const std::string text = std::to_string(id);
+        ostrel::HttpRequest request(
+            standin.httpUrl() + "/user/" + text + "/d/login", ostrel::HttpRequest::POST);
+        request.addParam("user_id", text);
+        request.addParam("security_token", token);
+        request.addParam("user_id", text);
+        ostrel::HttpResponse response;
+        services->requestSync(request, response);
+        if (status)
+            *status = response.getStatus();
+        auto answer = parse(response.getBodyText());
+        if (response.getStatus() != 200 || !answer.IsObject())
+            return {};
+        return { answer["security_token"].GetString(), answer["session_id"].GetString() };
+    }
+
+    int64_t gold(int64_t id)
+    {
+        for (const auto& account : standin.accounts()) {
+            if (account.id == id)
+                return parse(account.userJson)["playerInfo"]["gold"].GetInt64();
+        }
+        return -1;
+    }
+};
+
+TEST_F(BackendStandinState, RestartAndWriteFailure)
+{
+    const std::string stateFile = dir.file("state.json");
+    // A handler that changes the player's data; its result is answered.
+    auto addGold = [](int64_t, const std::string& args, std::string& user) {
+        auto data = parse(user);
+        auto& info = data["playerInfo"];
+        info["gold"].SetInt64(info["gold"].GetInt64() + parse(args)[0].GetInt64());
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        data.Accept(writer);
+        user = buffer.GetString();
+        return "{\"gold\":" + std::to_string(info["gold"].GetInt64()) + "}";
+    };
+    startStandin(false, stateFile);
+    standin.setCommandHandler("add_gold", addGold);
+    makeClientStack();
+    const auto [token, session] = login(7, "");
+    ASSERT_FALSE(token.empty());
+    EXPECT_EQ(gold(7), 5000);
+
+    const std::string first = R"({"first_number":1,"commands":[{"cmd":"add_gold","number":1,"args":[10]}]})";
+    const auto applied = packet(7, session, first);
+    ASSERT_EQ(applied.getStatus(), 200) << applied.getBodyText();
+    EXPECT_EQ(
+        applied.getBodyText(), R"({"response":[{"cmd":"add_gold","number":1,"result":{"gold":5010}}]})");
+    standin.pushCommand(7, "p1", "server_note", "[]");
+    const std::string second
+        = R"({"first_number":2,"ts":1,"commands":[{"cmd":"add_gold","number":2,"args":[5],"time":1}]})";
+    const auto withPush = packet(7, session, second);
+    ASSERT_EQ(withPush.getStatus(), 200);
+    EXPECT_NE(withPush.getBodyText().find(R"("push":{"commands":[{"cid":"p1")"), std::string::npos);
+    EXPECT_EQ(gold(7), 5015);
+
+    // The file: 0600, and no secret in clear.
+    struct stat info { };
+    ASSERT_EQ(::stat(stateFile.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    std::string stored = brimvale::test::readFile(stateFile);
+    EXPECT_EQ(stored.find(token), std::string::npos);
+    EXPECT_EQ(stored.find(session), std::string::npos);
+
+    // Stop and start again on the same file: the last packet's resend is answered from the
+    // ledger byte for byte (its push too, and no second push), and the stored token logs in.
+    standin.stop();
+    startStandin(false, stateFile);
+    standin.setCommandHandler("add_gold", addGold);
+    makeClientStack();
+    const std::string resent
+        = R"({"first_number":2,"ts":9,"commands":[{"cmd":"add_gold","number":2,"args":[5],"time":9}]})";
+    const auto again = packet(7, session, resent);
+    ASSERT_EQ(again.getStatus(), 200) << again.getBodyText();
+    EXPECT_EQ(again.getBodyText(), withPush.getBodyText());
+    EXPECT_EQ(gold(7), 5015);
+    const auto next = packet(7, session,
+        R"({"first_number":3,"commands":[{"cmd":"add_gold","number":3,"args":[1]}],"acks":["p1"]})");
+    EXPECT_EQ(next.getBodyText(), R"({"response":[{"cmd":"add_gold","number":3,"result":{"gold":5016}}]})");
+
+    // A state writer that fails: the change is undone and the exchange gets 503.
+    standin.setStateWriter([](const std::string&, const std::string&) { return false; });
+    stored = brimvale::test::readFile(stateFile);
+    const auto numbersBefore = standin.ledgerNumbers(7);
+    const std::string fourth
+        = R"({"first_number":4,"commands":[{"cmd":"add_gold","number":4,"args":[100]}]})";
+    EXPECT_EQ(packet(7, session, fourth).getStatus(), 503);
+    EXPECT_EQ(standin.ledgerNumbers(7), numbersBefore);
+    EXPECT_EQ(gold(7), 5016);
+    int status = 0;
+    EXPECT_TRUE(login(7, token, &status).first.empty());
+    EXPECT_EQ(status, 503);
+    EXPECT_TRUE(login(8, "", &status).first.empty());
+    EXPECT_EQ(status, 503);
+    EXPECT_EQ(standin.accounts().size(), 1u);
+    EXPECT_EQ(brimvale::test::readFile(stateFile), stored);
+
+    // With the writer back, the resent packet is applied once and the old session holds.
+    standin.setStateWriter(nullptr);
+    const auto retried = packet(7, session, fourth);
+    EXPECT_EQ(retried.getStatus(), 200) << retried.getBodyText();
+    EXPECT_EQ(gold(7), 5116);
+    standin.stop();
+
+    // A state file that does not parse, or has an unknown version, is refused and left as it is.
+    for (const char* text :
+        { "{not json", R"({"version":2,"accounts":[]})", R"({"version":1,"accounts":[{"id":1}]})" }) {
+        brimvale::test::writeFile(stateFile, text);
+        BackendStandin::Options options;
+        options.stateFile = stateFile;
+        options.logFile = dir.file("bad-state.log");
+        EXPECT_FALSE(standin.start(options)) << text;
+        EXPECT_EQ(standin.failure(), BackendStandin::Failure::Setting) << text;
+        EXPECT_NE(standin.error().find("state file"), std::string::npos) << standin.error();
+        EXPECT_EQ(brimvale::test::readFile(stateFile), text);
+    }
 }
 
 // The client's realtime stack (libwebsockets connection, WAMP session) against the router.
@@ -493,10 +834,40 @@ TEST_F(BackendStandinRealtime, JoinAndCall)
     ASSERT_TRUE(until([&] { return published; }));
     EXPECT_FALSE(publishError);
 
+    // An event pushed through the C++ API reaches the account's joined session only.
+    std::string eventArgs;
+    session->attachSubscription({ 9100, "bv.note" },
+        [&](const ostrel::AttrList& args, const ostrel::AttrDictionary&) { eventArgs = json(args); });
+    EXPECT_EQ(standin.pushEvent(32, 9100, R"([2])"), 0);
+    EXPECT_EQ(standin.pushEvent(31, 9100, R"([1,"a"])"), 1);
+    ASSERT_TRUE(until([&] { return !eventArgs.empty(); }));
+    EXPECT_EQ(eventArgs, R"([1,"a"])");
+
     // GOODBYE is answered.
     ostrel::Petition leaving = session->leave("wamp.close.close_realm");
     EXPECT_TRUE(until([&] { return leaving.isOver(); }));
     EXPECT_FALSE(session->isJoined());
+
+    // A frame that is no message (a list without a code) is logged and ignored.
+    ostrel::AttrList notAMessage;
+    notAMessage.push("HELLO");
+    connection->send(notAMessage);
+    const auto logged = [&](const std::string& text) {
+        const auto lines = standin.exchangeLog();
+        return std::any_of(lines.begin(), lines.end(),
+            [&](const auto& line) { return line.find(text) != std::string::npos; });
+    };
+    ASSERT_TRUE(until([&] { return logged("WAMP MALFORMED"); }));
+
+    // One log line per message, with its user and what it got; no token.
+    for (const char* text : { "WAMP HELLO ABORT wamp.error.no_such_realm user 31",
+             "WAMP HELLO ABORT wamp.error.not_authorized user 32", "WAMP HELLO WELCOME user 31",
+             "WAMP CALL bv.unknown ERROR wamp.error.no_such_procedure user 31",
+             "WAMP PUBLISH bv.note PUBLISHED user 31", "WAMP EVENT EVENT user 31",
+             "WAMP GOODBYE GOODBYE user 31" })
+        EXPECT_TRUE(logged(text)) << text;
+    for (const auto& line : standin.exchangeLog())
+        EXPECT_EQ(line.find(token), std::string::npos) << line;
 }
 
 TEST(BackendStandinData, ShippedDataParses)
@@ -569,7 +940,9 @@ TEST_F(BackendStandinProgram, StartStop)
 {
     const std::string ready = dir.file("ready");
     const std::string log = dir.file("exchange.log");
-    const pid_t pid = spawn({ "--tls", "--ready-file", ready, "--log", log }, dir.file("stderr"));
+    const std::string state = dir.file("state.json");
+    const pid_t pid
+        = spawn({ "--tls", "--state", state, "--ready-file", ready, "--log", log }, dir.file("stderr"));
     ASSERT_GT(pid, 0);
     std::map<std::string, std::string> values;
     for (int i = 0; i < 400 && values.size() < 4; ++i) {
@@ -611,11 +984,16 @@ TEST_F(BackendStandinProgram, StartStop)
     EXPECT_NE(logText.find("new account"), std::string::npos) << logText;
     EXPECT_NE(logText.find("development key"), std::string::npos) << logText;
     EXPECT_EQ(logText.find(token), std::string::npos);
+    // The account was stored, by the digest of its token only.
+    const std::string stored = brimvale::test::readFile(state);
+    EXPECT_NE(stored.find("\"id\":5"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find(token), std::string::npos);
 
     // Start errors: exit 2, naming the option or file.
     const std::string badData = dir.file("bad-data");
     std::filesystem::create_directories(badData);
     brimvale::test::writeFile(dir.path() / "short-key", "1234");
+    brimvale::test::writeFile(dir.path() / "broken-state", R"({"version":7})");
     struct Row {
         std::vector<std::string> arguments;
         const char* named;
@@ -627,6 +1005,8 @@ TEST_F(BackendStandinProgram, StartStop)
         { { "--port" }, "--port" },
         { { "--data", badData }, "config.json" },
         { { "--key-file", dir.file("short-key") }, "short-key" },
+        { { "--state", dir.file("broken-state") }, "broken-state" },
+        { { "--state", dir.file("no-folder/state.json") }, "no-folder" },
     };
     // A port in use: exit 1, naming the port.
     BackendStandin holder;

@@ -1,5 +1,6 @@
 #include "ostrel/assets/BundleRegistry.h"
 
+#include "ostrel/application/OstrelReadHook.h"
 #include "ostrel/util/PathUtils.h"
 
 #include "kiln/platform/FileUtils.h"
@@ -17,33 +18,6 @@ bool isZipName(const std::string& path)
     return path.size() >= 4 && path.compare(path.size() - 4, 4, ".zip") == 0;
 }
 
-// The engine reads files held in mounted bundles through this hook.
-class BundleReadHook : public kiln::FileUtils::ReadHook {
-public:
-    kiln::Data readFile(const std::string& filename) override
-    {
-        kiln::Data data;
-        if (auto bytes = BundleRegistry::instance()->readEntry(filename); bytes && !bytes->empty())
-            data.copy(
-                reinterpret_cast<const unsigned char*>(bytes->data()), static_cast<ssize_t>(bytes->size()));
-        return data;
-    }
-    bool hasFile(const std::string& filename) override
-    {
-        return BundleRegistry::instance()->containsEntry(filename);
-    }
-};
-
-// A deleted or replaced file must not be served from the engine's full-path cache.
-class EngineLookupCache : public IFileLookupCache {
-public:
-    void forget(const std::string& name) override
-    {
-        if (auto* files = kiln::FileUtils::getInstance())
-            files->purgeCachedEntryForFile(name);
-    }
-};
-
 } // namespace
 
 const std::shared_ptr<BundleRegistry>& BundleRegistry::instance()
@@ -54,11 +28,10 @@ const std::shared_ptr<BundleRegistry>& BundleRegistry::instance()
 
 void BundleRegistry::installFileHooks()
 {
-    static BundleReadHook* const readHook = new BundleReadHook();
     setBundleIndex(instance());
-    setFileLookupCache(std::make_shared<EngineLookupCache>());
+    setFileLookupCache(std::make_shared<KilnFileLookupCache>());
     if (auto* files = kiln::FileUtils::getInstance())
-        files->setReadHook(readHook);
+        files->setReadHook(OstrelReadHook::instance());
 }
 
 bool BundleRegistry::verifyArchive(const std::string& path, std::vector<std::string>* entries)

@@ -22,6 +22,7 @@ public:
     void pauseMusic() override { }
     void resumeMusic() override { }
     bool isMusicPlaying() const override { return false; }
+    void stopAll() override { }
     void releaseAll() override { }
     void pauseAll() override { }
     void resumeAll() override { }

@@ -29,6 +29,8 @@ public:
     virtual void pauseMusic() = 0;
     virtual void resumeMusic() = 0;
     virtual bool isMusicPlaying() const = 0;
+    // Stops every effect and the music.
+    virtual void stopAll() = 0;
     // Releases what the engine keeps (decoded sounds, sources).
     virtual void releaseAll() = 0;
     virtual void pauseAll() = 0;

@@ -16,6 +16,7 @@
 #include "ostrel/support/ICustomerSupport.h"
 #include "ostrel/tracking/MarketingAttributionManager.h"
 #include "ostrel/util/AttrList.h"
+#include "ostrel/util/AttrValue.h"
 
 namespace ostrel {
 
@@ -25,6 +26,17 @@ GameLoadManager::GameLoadManager(IGameLoadDelegate* delegate_, Handles handles_)
     , stepManager(handles.mainThreadDispatcher)
 {
     stepManager.addStep(std::make_unique<ValidateGameServicesStep>());
+    // The login-error alert of each kind of the login error table.
+    LoginErrorTexts restart;
+    restart.titleKey = "tid_login_error_title";
+    restart.messageKey = "tid_login_error_restart_message";
+    setLoginErrorTexts(static_cast<int32_t>(login_wire::LoginAlertKind::Restart), restart);
+    LoginErrorTexts upgradeTexts;
+    upgradeTexts.titleKey = "tid_login_error_title";
+    upgradeTexts.messageKey = "tid_login_error_upgrade_message";
+    upgradeTexts.offerUpgrade = true;
+    setLoginErrorTexts(static_cast<int32_t>(login_wire::LoginAlertKind::Upgrade), upgradeTexts);
+
     auto localizations = std::make_unique<LoadLocalizationsStep>();
     prepareLoadLocalizationsStep(*localizations);
     stepManager.addStep(std::move(localizations));
@@ -90,11 +102,34 @@ void GameLoadManager::prepareCheckPrivilegesStep(CheckPrivilegesStep& step)
 void GameLoadManager::prepareLoginStep(LoginStep& step)
 {
     step.setServiceHandles(handles.loginService, handles.marketingAttribution);
+    step.setOnResult([this](StepResult<LoginStep>::Result& result) { onLoginResult(result.data); });
+    step.setOnError(
+        [this](StepError<LoginStep>::Error code, const Error& error) { onLoginError(code, error); });
 }
 
 void GameLoadManager::prepareParseGameDataStep(ParseGameDataStep& step)
 {
     step.setServiceHandles(handles.loginService, handles.marketingAttribution);
+    step.setOnResult([this](StepResult<ParseGameDataStep>::Result& result) { result.value = parsedValue; });
+}
+
+void GameLoadManager::onLoginResult(const AttrDictionary& data)
+{
+    const AttrDictionary& messages = data.getDictionary("messages");
+    setLoginValues(data, messages);
+    setParsedValue(data.getValue("user_id").toLong());
+}
+
+void GameLoadManager::onLoginError(int32_t, const Error& error)
+{
+    showLoginErrorAlert(loginAlertKind(error), error);
+}
+
+void GameLoadManager::setLoginValues(AttrDictionary data, AttrDictionary messages)
+{
+    loginData = std::move(data);
+    loginMessages = std::move(messages);
+    loginValuesPending = true;
 }
 
 void GameLoadManager::prepareCheckSuggestedUpgradeStep(CheckSuggestedUpgradeStep& step)
@@ -127,7 +162,14 @@ void GameLoadManager::prepareInitGameStep(InitGameStep& step)
 
 void GameLoadManager::onInitGameConfigure(InitGameStep&)
 {
-    // The login values are handed to the game here, once, by the login flow.
+    // The login values go to the game once: the messages first, then the login data.
+    if (!loginValuesPending)
+        return;
+    loginValuesPending = false;
+    if (!delegate)
+        return;
+    delegate->onLoginMessages(loginMessages);
+    delegate->onLoginData(loginData);
 }
 
 void GameLoadManager::onInitGameError(StepError<InitGameStep>::Error code, const Error& error)

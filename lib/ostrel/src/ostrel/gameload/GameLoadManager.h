@@ -3,6 +3,8 @@
 #include "ostrel/gameload/IGameLoadDelegate.h"
 #include "ostrel/gameload/Step.h"
 #include "ostrel/gameload/StepManager.h"
+#include "ostrel/login/LoginWire.h"
+#include "ostrel/util/AttrDictionary.h"
 #include "ostrel/util/Error.h"
 
 #include <cstdint>
@@ -78,6 +80,21 @@ public:
     // failure (shows the login-error alert).
     void onInitGameConfigure(InitGameStep& step);
     void onInitGameError(StepError<InitGameStep>::Error code, const Error& error);
+    // The login step's handlers: a successful login's data is kept for the game (see
+    // setLoginValues); a failed login shows the login-error alert of its kind.
+    void onLoginResult(const AttrDictionary& data);
+    void onLoginError(int32_t result, const Error& error);
+
+    // The two values handed to the delegate when InitGameStep is configured (the second,
+    // then the first), and the 64-bit value copied into ParseGameDataStep's result.
+    void setLoginValues(AttrDictionary loginData, AttrDictionary messages);
+    void setParsedValue(int64_t value) { parsedValue = value; }
+    int64_t getParsedValue() const { return parsedValue; }
+    // The alert kind of a login error, from the login error table by its text.
+    static int32_t loginAlertKind(const Error& error)
+    {
+        return static_cast<int32_t>(login_wire::loginAlertKind(error.getMessage()));
+    }
 
     // The login-error alert: keeps the error, builds the alert for its kind and hands
     // it to the delegate.
@@ -99,6 +116,10 @@ private:
     StepManager stepManager;
     Error lastLoginError;
     std::map<int32_t, LoginErrorTexts> loginErrorTexts;
+    AttrDictionary loginData;
+    AttrDictionary loginMessages;
+    bool loginValuesPending = false;
+    int64_t parsedValue = 0;
 };
 
 } // namespace ostrel

@@ -8,6 +8,7 @@
 
 namespace ostrel {
 
+class AttrDictionary;
 class Step;
 struct BanAlert;
 
@@ -34,6 +35,11 @@ public:
     virtual void showLoginErrorAlert(const LoginErrorAlert& alert) = 0;
     // Every step is done.
     virtual void onGameLoadFinished() = 0;
+    // The login values, handed over once when the game is initialised, in this order:
+    // the messages of the login answer (for the game's message system), then the login
+    // data itself (for the game's social connection, which takes "config" and "user").
+    virtual void onLoginMessages(const AttrDictionary&) { }
+    virtual void onLoginData(const AttrDictionary&) { }
 };
 
 } // namespace ostrel

@@ -1,16 +1,33 @@
 #pragma once
 
+#include "ostrel/dispatch/Petition.h"
 #include "ostrel/gameload/Step.h"
+#include "ostrel/util/AttrDictionary.h"
+#include "ostrel/util/Error.h"
 
+#include <functional>
 #include <memory>
 
 namespace ostrel {
 
-class AttrDictionary;
 class LoginService;
+class LoginStep;
 class MarketingAttributionManager;
 
-// Logs the player in to the backend (the login flow of the login service runs it).
+// A successful login's data ("config", "user" and the rest of the answer).
+template <> struct StepResult<LoginStep> {
+    struct Result {
+        AttrDictionary data;
+    };
+};
+
+// Logs the player in to the backend. Starting calls the before-login callback, then the
+// on-start and on-configure callables (the login-started callbacks), then runs the login
+// through the login service; without a login service the step finishes at once. A
+// successful login hands its data on (the result callable) and finishes the step; a
+// failed one keeps the error and reports it through the on-error callable with the
+// login's result code. Main thread; the login's answer arrives on the main thread when
+// the login service has a main-thread dispatcher.
 class LoginStep : public Step,
                   public IConfigurableStep<LoginStep>,
                   public IErrorThrowerStep<LoginStep>,
@@ -20,6 +37,7 @@ public:
         : Step("LoginStep")
     {
     }
+    ~LoginStep() override;
 
     void setOnStart(IConfigurableStep::Callback callback) override { onStart = std::move(callback); }
     void setOnConfigure(IConfigurableStep::Callback callback) override { onConfigure = std::move(callback); }
@@ -36,6 +54,12 @@ public:
     }
     const std::shared_ptr<LoginService>& getLoginService() const { return loginService; }
     const std::shared_ptr<MarketingAttributionManager>& getAttribution() const { return attribution; }
+    void setBeforeLogin(std::function<void()> callback) { beforeLogin = std::move(callback); }
+
+    // Runs the login through the login service (see the class comment).
+    void login();
+    const Error& getError() const { return error; }
+    void setError(Error value) { error = std::move(value); }
 
     void fail(typename StepError<LoginStep>::Error code, const Error& error)
     {
@@ -53,17 +77,16 @@ public:
     void setProgress(float value) override { Step::setProgress(value < 0.99f ? value : 0.99f); }
 
 protected:
-    // Calls the on-start and on-configure callables; the work that follows belongs
-    // to the login flow, which finishes the step.
-    void run() override
-    {
-        if (onStart)
-            onStart(*this);
-        if (onConfigure)
-            onConfigure(*this);
-    }
+    void run() override;
 
 private:
+    void onLoginDone(Petition& petition, int32_t result, const AttrDictionary& data);
+
+    std::function<void()> beforeLogin;
+    Error error;
+    Petition pending = Petition::none();
+    // Expires with the step, so a login answer that comes later is dropped.
+    std::shared_ptr<LoginStep*> alive = std::make_shared<LoginStep*>(this);
     IConfigurableStep::Callback onStart;
     IConfigurableStep::Callback onConfigure;
     IErrorThrowerStep::Callback onError;

@@ -2,6 +2,7 @@
 
 #include "ostrel/gameload/Step.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace ostrel {
@@ -9,6 +10,15 @@ namespace ostrel {
 class AttrDictionary;
 class LoginService;
 class MarketingAttributionManager;
+class ParseGameDataStep;
+
+// The step's result: the 64-bit value the game-load manager keeps for it (the logged-in
+// user id).
+template <> struct StepResult<ParseGameDataStep> {
+    struct Result {
+        int64_t value = 0;
+    };
+};
 
 // Parses the downloaded game data (the login flow runs it).
 class ParseGameDataStep : public Step,

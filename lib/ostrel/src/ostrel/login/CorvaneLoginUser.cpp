@@ -5,9 +5,11 @@
 
 namespace ostrel {
 
-CorvaneLoginUser::CorvaneLoginUser(uint64_t userId_, std::vector<CorvaneLoginUserMapping> mappings_)
+CorvaneLoginUser::CorvaneLoginUser(
+    uint64_t userId_, std::vector<CorvaneLoginUserMapping> mappings_, AttrDictionary data_)
     : userId(userId_)
     , mappings(std::move(mappings_))
+    , data(std::move(data_))
 {
 }
 
@@ -16,6 +18,7 @@ CorvaneLoginUser::CorvaneLoginUser(const CorvaneLoginUser& other)
     std::lock_guard lock(other.mutex);
     userId = other.userId;
     mappings = other.mappings;
+    data = other.data;
 }
 
 CorvaneLoginUser& CorvaneLoginUser::operator=(const CorvaneLoginUser& other)
@@ -24,14 +27,17 @@ CorvaneLoginUser& CorvaneLoginUser::operator=(const CorvaneLoginUser& other)
         return *this;
     uint64_t otherId = 0;
     std::vector<CorvaneLoginUserMapping> otherMappings;
+    AttrDictionary otherData;
     {
         std::lock_guard lock(other.mutex);
         otherId = other.userId;
         otherMappings = other.mappings;
+        otherData = other.data;
     }
     std::lock_guard lock(mutex);
     userId = otherId;
     mappings = std::move(otherMappings);
+    data = std::move(otherData);
     return *this;
 }
 
@@ -64,6 +70,18 @@ bool CorvaneLoginUser::hasMapping(const CorvaneLoginUserMapping& mapping) const
 {
     std::lock_guard lock(mutex);
     return std::find(mappings.begin(), mappings.end(), mapping) != mappings.end();
+}
+
+AttrDictionary CorvaneLoginUser::getData() const
+{
+    std::lock_guard lock(mutex);
+    return data;
+}
+
+void CorvaneLoginUser::setData(AttrDictionary value)
+{
+    std::lock_guard lock(mutex);
+    data = std::move(value);
 }
 
 bool CorvaneLoginUser::operator==(const CorvaneLoginUser& other) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ostrel/util/AttrDictionary.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -18,14 +20,17 @@ struct CorvaneLoginUserMapping {
 };
 
 // A backend user known on this device (the player or a friend): the backend user id
-// (0 when unknown) and the provider identities linked to it. Fields are guarded by the
-// user's own mutex, so a user may be shared between the HTTP threads and the main thread.
+// (0 when unknown), the provider identities linked to it (its linked accounts) and the
+// user's data dictionary as the backend sent it. Fields are guarded by the user's own
+// mutex, so a user may be shared between the HTTP threads and the main thread.
 class CorvaneLoginUser {
 public:
     CorvaneLoginUser() = default;
-    explicit CorvaneLoginUser(uint64_t userId, std::vector<CorvaneLoginUserMapping> mappings = {});
+    explicit CorvaneLoginUser(
+        uint64_t userId, std::vector<CorvaneLoginUserMapping> mappings = {}, AttrDictionary data = {});
     CorvaneLoginUser(const CorvaneLoginUser& other);
     CorvaneLoginUser& operator=(const CorvaneLoginUser& other);
+    virtual ~CorvaneLoginUser() = default;
 
     uint64_t getUserId() const;
     void setUserId(uint64_t value);
@@ -33,6 +38,14 @@ public:
     // Adds the mapping unless the user carries it already.
     void addMapping(const CorvaneLoginUserMapping& mapping);
     bool hasMapping(const CorvaneLoginUserMapping& mapping) const;
+    // Whether the linked accounts hold exactly the pair (provider name, identity).
+    bool hasLinkedAccount(const std::string& provider, const std::string& identity) const
+    {
+        return hasMapping({ identity, provider });
+    }
+    // A copy of the user's data dictionary.
+    AttrDictionary getData() const;
+    void setData(AttrDictionary value);
 
     // The same person: the same non-zero user id, or a common mapping (both the id and
     // the provider equal).
@@ -42,6 +55,7 @@ private:
     mutable std::mutex mutex;
     uint64_t userId = 0; // guarded by mutex
     std::vector<CorvaneLoginUserMapping> mappings; // guarded by mutex
+    AttrDictionary data; // guarded by mutex
 };
 
 using CorvaneLoginUsers = std::vector<std::shared_ptr<CorvaneLoginUser>>;

@@ -104,20 +104,20 @@ void LinkingService::addConfirmHandler(ConfirmHandler handler)
     confirmHandlers.push_front(std::move(handler));
 }
 
+std::shared_ptr<CorvaneLoginLinkInfo> LinkingService::nextLinkInfo(const InfoPtr& current) const
+{
+    std::lock_guard lock(mutex);
+    if (!current)
+        return links.empty() ? nullptr : links.front();
+    auto at = std::find(links.begin(), links.end(), current);
+    if (at == links.end() || std::next(at) == links.end())
+        return nullptr;
+    return *std::next(at);
+}
+
 void LinkingService::processNextLink(const InfoPtr& current, Petition petition, Callback callback)
 {
-    InfoPtr next;
-    {
-        std::lock_guard lock(mutex);
-        if (!current) {
-            if (!links.empty())
-                next = links.front();
-        } else {
-            auto at = std::find(links.begin(), links.end(), current);
-            if (at != links.end() && std::next(at) != links.end())
-                next = *std::next(at);
-        }
-    }
+    const InfoPtr next = nextLinkInfo(current);
     if (next) {
         runOnMain([self = shared_from_this(), next, petition, callback] {
             self->startLink(next, petition, callback);
@@ -592,7 +592,9 @@ CorvaneLoginUsers LinkingService::parseUsers(const AttrList& list)
         uint64_t userId = 0;
         if (isNumber(id) && id.asValue().toLong() > 0)
             userId = static_cast<uint64_t>(id.asValue().toLong());
-        auto user = std::make_shared<CorvaneLoginUser>(userId);
+        const Attr& data = entry.get("data");
+        auto user = std::make_shared<CorvaneLoginUser>(userId, std::vector<CorvaneLoginUserMapping> {},
+            data.getType() == AttrType::Dictionary ? data.asDictionary() : AttrDictionary());
         const Attr& accounts = entry.get("linked_accounts");
         if (accounts.getType() != AttrType::Dictionary) {
             users.push_back(std::move(user));

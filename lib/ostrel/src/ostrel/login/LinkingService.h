@@ -6,6 +6,7 @@
 #include "ostrel/service/Service.h"
 #include "ostrel/signal/Signal.h"
 #include "ostrel/util/AttrDictionary.h"
+#include "ostrel/util/AttrList.h"
 #include "ostrel/util/Error.h"
 
 #include <atomic>
@@ -20,7 +21,6 @@
 namespace ostrel {
 
 class Attr;
-class AttrList;
 class HttpRequest;
 class HttpResponse;
 class IDispatcher;
@@ -56,6 +56,8 @@ struct CorvaneLoginLinkInfo {
     std::string confirmToken;
     // The fields of the last link answer that asked for confirmation.
     AttrDictionary data;
+    // The link's friends as the backend listed them (empty at first).
+    AttrList friends;
     bool active = false;
     // Set when a confirmed decision switched the account: the state is handled again
     // once the links are connected.
@@ -122,6 +124,14 @@ public:
     // Adds "ids" for the page's mappings; false when the page holds none.
     bool addIdsParam(HttpRequest& request, const Mappings& mappings, uint32_t page) const;
     static std::string decisionText(int32_t decision);
+    // The link records in the order the links were added: with none, the first; with a
+    // record, the one after it. None for an empty list, after the last record and for a
+    // record that is not in the list.
+    std::shared_ptr<CorvaneLoginLinkInfo> nextLinkInfo(
+        const std::shared_ptr<CorvaneLoginLinkInfo>& current) const;
+    // The login service's common request data, then its current time-out. The link,
+    // unlink and confirmation requests are prepared with it.
+    void prepareRequest(HttpRequest& request) const;
     // The answer check of the link requests: false (and the petition failed, the error
     // reported with `code`, or 14 for an unknown provider) when the answer is an error.
     bool checkAnswer(const HttpResponse& response, Petition& petition, int32_t code, const Attr& data);
@@ -152,7 +162,6 @@ private:
         Petition petition, UsersCallback callback);
     void finishMappings(Petition petition, const MappingsPtr& mappings, UsersCallback callback);
     void reportLoginError(int32_t code, const Error& error, std::shared_ptr<Attr> data);
-    void prepareRequest(HttpRequest& request) const;
     std::shared_ptr<AttrDictionary> copyData(const InfoPtr& info) const;
 
     std::shared_ptr<LoginService> loginService;

@@ -2,19 +2,30 @@
 
 #include "ostrel/dispatch/IDispatcher.h"
 #include "ostrel/localization/CorvaneLocalization.h"
+#include "ostrel/login/LoginWire.h"
+#include "ostrel/login/UserIdentity.h"
 #include "ostrel/login/UserManager.h"
+#include "ostrel/login/UserService.h"
 #include "ostrel/net/HttpRequest.h"
 #include "ostrel/net/HttpResponse.h"
 #include "ostrel/net/IHttpClient.h"
+#include "ostrel/net/ValidateHttpClient.h"
 #include "ostrel/platform/IAppInfo.h"
 #include "ostrel/platform/IDeviceInfo.h"
 #include "ostrel/platform/INetworkInfo.h"
+#include "ostrel/realtime/IRealtimeLoginData.h"
 #include "ostrel/service/Hooks.h"
 #include "ostrel/signal/GlobalSignals.h"
+#include "ostrel/util/AttrList.h"
 #include "ostrel/util/AttrValue.h"
 #include "ostrel/util/JsonAttrParser.h"
+#include "ostrel/util/Log.h"
 
 #include <fmt/format.h>
+
+#include <charconv>
+#include <limits>
+#include <optional>
 
 namespace ostrel {
 
@@ -32,7 +43,105 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(at, from.size(), to);
 }
 
+namespace wire = login_wire;
+constexpr const char* kDomain = "LoginService";
+
+std::string key(std::string_view name)
+{
+    return std::string(name);
+}
+
+bool isInteger(const Attr& attr)
+{
+    if (attr.getType() != AttrType::Value)
+        return false;
+    const int32_t kind = attr.asValue().getValueType();
+    return kind == AttrValueType::Int || kind == AttrValueType::Long;
+}
+
+bool isNonEmptyString(const Attr& attr)
+{
+    return attr.getType() == AttrType::Value && attr.asValue().getValueType() == AttrValueType::String
+        && !attr.asValue().toString().empty();
+}
+
+std::optional<bool> readBool(const AttrDictionary& answer, std::string_view name)
+{
+    const Attr& attr = answer.get(key(name));
+    if (attr.getType() != AttrType::Value)
+        return std::nullopt;
+    const int32_t kind = attr.asValue().getValueType();
+    if (kind == AttrValueType::Bool)
+        return attr.asValue().toBool();
+    if (kind >= AttrValueType::Int && kind <= AttrValueType::Decimal)
+        return attr.asValue().toDouble() != 0.0;
+    return std::nullopt;
+}
+
+// Whether the answer carries an error: a non-empty dictionary, list or text, or any
+// other value.
+bool hasErrorEntry(const AttrDictionary& answer)
+{
+    const Attr& error = answer.get(key(wire::kError));
+    switch (error.getType()) {
+    case AttrType::Dictionary:
+        return !error.asDictionary().empty();
+    case AttrType::List:
+        return error.asList().size() != 0;
+    case AttrType::Value:
+        return error.asValue().getValueType() != AttrValueType::None
+            && !(error.asValue().getValueType() == AttrValueType::String
+                && error.asValue().toString().empty());
+    default:
+        return false;
+    }
+}
+
+// The validator's error text without the domain it appends.
+std::string validationMessage(const HttpResponse& checked)
+{
+    std::string text = checked.getErrorText();
+    const std::string suffix = " (ValidateHttpClient)";
+    if (text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
+        text.erase(text.size() - suffix.size());
+    return text.empty() ? std::string("Validation error") : text;
+}
+
+class LoginServiceRealtimeData : public IRealtimeLoginData {
+public:
+    explicit LoginServiceRealtimeData(std::weak_ptr<LoginService> service_)
+        : service(std::move(service_))
+    {
+    }
+    std::string userId() const override
+    {
+        auto locked = service.lock();
+        return locked ? locked->currentUserId() : std::string();
+    }
+    std::string securityToken() const override
+    {
+        auto locked = service.lock();
+        if (!locked || !locked->getUserManager())
+            return {};
+        return locked->getUserManager()->securityToken();
+    }
+
+private:
+    std::weak_ptr<LoginService> service;
+};
+
 } // namespace
+
+Error refineLoginError(const Error& error, const AttrDictionary& answer)
+{
+    const Attr& code = answer.get(key(wire::kHttpCode));
+    if (!isInteger(code))
+        return error;
+    const int64_t value = code.asValue().toLong();
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+        return error;
+    return Error(error.getMessage(), static_cast<int32_t>(value), error.getDomain());
+}
 
 LoginService::LoginService()
     : requestNames(kRequestNames)
@@ -60,7 +169,9 @@ void LoginService::setUserManager(std::shared_ptr<UserManager> value)
 
 std::string LoginService::buildUrl(const std::string& path) const
 {
-    const std::string base = baseUrl.empty() ? hooks::baseUrl.tryGet().value_or(std::string()) : baseUrl;
+    std::string base = baseUrl.empty() ? hooks::baseUrl.tryGet().value_or(std::string()) : baseUrl;
+    if (!acceptsBaseUrl(base, kReleaseBuild))
+        base.clear();
     std::string url = base + "/" + requestNames[PathPrefix] + path;
     replaceAll(url, "{userId}", std::to_string(userManager ? userManager->userId() : 0));
     replaceAll(url, "{deviceId}", deviceInfo ? deviceInfo->getDeviceUid() : std::string());
@@ -166,6 +277,8 @@ Petition LoginService::login(Petition petition, Callback callback)
     if (requestHook)
         requestHook(request);
 
+    // Running, so that a caller's cancel marks it cancelled and its answer changes nothing.
+    petition.markRunning();
     // The service is owned by a shared handle; an answer that arrives after it is gone
     // is dropped.
     std::weak_ptr<LoginService> weak = weak_from_this();
@@ -197,20 +310,218 @@ void LoginService::onLoginAnswer(
         login(std::move(petition), callback);
         return;
     }
-    // Every other answer is the answer handling's. Until it reads the body, a 2xx/3xx
-    // answer finishes the login with its JSON dictionary and any other with its error.
-    AttrDictionary data;
-    if (response.hasError()) {
-        const Error error = response.getError();
-        petition.setError(error);
-        finish(petition, callback, status, data);
+    handleAnswer(response, std::move(petition), callback);
+}
+
+bool LoginService::acceptsBaseUrl(const std::string& url, bool releaseBuild)
+{
+    if (url.rfind("https://", 0) == 0)
+        return true;
+    return !releaseBuild && url.rfind("http://", 0) == 0;
+}
+
+bool LoginService::setBaseUrl(std::string value)
+{
+    if (!acceptsBaseUrl(value, kReleaseBuild)) {
+        OSTREL_LOG_ERROR("LoginService: refusing a base address that is not https");
+        baseUrl.clear();
+        return false;
+    }
+    baseUrl = std::move(value);
+    return true;
+}
+
+void LoginService::setAnswerKey(std::string answerKey)
+{
+    auto validator = std::make_shared<ValidateHttpClient>(nullptr, std::move(answerKey));
+    validator->setValidateResponses(true);
+    answerValidator = std::move(validator);
+}
+
+void LoginService::installIdHooks()
+{
+    std::weak_ptr<LoginService> weak = weak_from_this();
+    hooks::userId.install([weak] {
+        auto self = weak.lock();
+        return self ? self->currentUserId() : std::string();
+    });
+    hooks::sessionId.install([weak] {
+        auto self = weak.lock();
+        return self ? self->currentSessionId() : std::string();
+    });
+}
+
+std::shared_ptr<const LoginService::LoggedInUser> LoginService::loggedInUser() const
+{
+    std::lock_guard lock(snapshotMutex);
+    return snapshot;
+}
+
+std::string LoginService::currentUserId() const
+{
+    auto user = loggedInUser();
+    return user ? user->userId : std::string();
+}
+
+std::string LoginService::currentSessionId() const
+{
+    auto user = loggedInUser();
+    return user ? user->sessionId : std::string();
+}
+
+bool LoginService::isFacebookEnabled() const
+{
+    auto user = loggedInUser();
+    return user && user->facebookEnabled;
+}
+
+std::shared_ptr<IRealtimeLoginData> LoginService::realtimeLoginData()
+{
+    return std::make_shared<LoginServiceRealtimeData>(weak_from_this());
+}
+
+void LoginService::fail(
+    Petition& petition, const Callback& callback, const Error& error, const AttrDictionary& data)
+{
+    petition.setError(error);
+    finish(petition, callback, error.getCode(), data);
+}
+
+void LoginService::handleAnswer(const HttpResponse& response, Petition petition, const Callback& callback)
+{
+    const int32_t status = response.getStatus();
+    if (status >= 200 && status < 400) {
+        // The credentials of this answer replace the stored ones: only a signed answer
+        // may do that, whatever the client stack checks for other requests.
+        HttpResponse checked = response;
+        if (!answerValidator) {
+            fail(petition, callback, Error("Validation error: no key", kResultValidation, kDomain), {});
+            return;
+        }
+        if (!answerValidator->validateResponse(checked, response.getBody())) {
+            fail(petition, callback, Error(validationMessage(checked), kResultValidation, kDomain), {});
+            return;
+        }
+    }
+
+    AttrDictionary answer;
+    JsonAttrParser parser;
+    const bool parsed = !response.getBody().isEmpty() && parser.parse(response.getBody(), answer);
+    if (status < 200 || status >= 400 || (parsed && hasErrorEntry(answer))) {
+        handleErrorAnswer(response, answer, parsed, std::move(petition), callback);
         return;
     }
-    JsonAttrParser parser;
-    AttrDictionary parsed;
-    if (parser.parse(response.getBody(), parsed))
-        data = parsed;
-    finish(petition, callback, 0, data);
+    if (!parsed) {
+        fail(petition, callback,
+            Error(std::string(wire::loginErrorMessage(kResultCouldNotLoadUser)), kResultCouldNotLoadUser,
+                kDomain),
+            {});
+        return;
+    }
+    handleSuccess(answer, std::move(petition), callback);
+}
+
+void LoginService::handleErrorAnswer(const HttpResponse& response, const AttrDictionary& answer, bool parsed,
+    Petition petition, const Callback& callback)
+{
+    const int32_t status = response.getStatus();
+    const bool success = status >= 200 && status < 400;
+    const Attr& entry = answer.get(key(wire::kError));
+    const Attr& code = entry.asDictionary().get(key(wire::kErrorCode));
+    const bool readable = parsed && isInteger(code)
+        && code.asValue().toLong() >= std::numeric_limits<int32_t>::min()
+        && code.asValue().toLong() <= std::numeric_limits<int32_t>::max();
+
+    Error error;
+    if (readable) {
+        const auto wireCode = static_cast<int32_t>(code.asValue().toLong());
+        if (wireCode == static_cast<int32_t>(wire::LoginError::InvalidSecurityToken)) {
+            // The token was refused: spend one token retry and ask again; the request
+            // side ends the login once the budget is spent.
+            onLoginFailed(FailureKind::Token, wireCode);
+            login(std::move(petition), callback);
+            return;
+        }
+        std::string message(wire::loginErrorMessage(wireCode));
+        if (message.empty()) {
+            const Attr& text = entry.asDictionary().get(key(wire::kErrorMessage));
+            message = isNonEmptyString(text) ? text.asValue().toString() : response.getErrorText();
+            if (message.empty())
+                message = "HTTP status " + std::to_string(status);
+        }
+        error = Error(message, wireCode, kDomain);
+    } else if (success) {
+        // A successful status with an error we cannot read: the user was not loaded.
+        error = Error(
+            std::string(wire::loginErrorMessage(kResultCouldNotLoadUser)), kResultCouldNotLoadUser, kDomain);
+    } else {
+        std::string text = response.getErrorText();
+        if (text.empty())
+            text = "HTTP status " + std::to_string(status);
+        error = Error(text, status, kDomain);
+    }
+    fail(petition, callback, refineLoginError(error, answer), answer);
+}
+
+void LoginService::handleSuccess(const AttrDictionary& answer, Petition petition, const Callback& callback)
+{
+    const Error couldNotLoad(
+        std::string(wire::loginErrorMessage(kResultCouldNotLoadUser)), kResultCouldNotLoadUser, kDomain);
+    const Attr& idAttr = answer.get(key(wire::kUserId));
+    const Attr& tokenAttr = answer.get(key(wire::kSecurityToken));
+    const Attr& sessionAttr = answer.get(key(wire::kSessionId));
+    if (!isInteger(idAttr) || idAttr.asValue().toLong() <= 0 || !isNonEmptyString(tokenAttr)
+        || !isNonEmptyString(sessionAttr) || !userManager) {
+        fail(petition, callback, couldNotLoad, {});
+        return;
+    }
+    const auto userId = static_cast<uint64_t>(idAttr.asValue().toLong());
+    const std::string session = sessionAttr.asValue().toString();
+    if (!userManager->storeCredentials(userId, tokenAttr.asValue().toString())) {
+        OSTREL_LOG_ERROR("LoginService: the credentials of the login answer could not be stored");
+        fail(petition, callback, couldNotLoad, {});
+        return;
+    }
+    userManager->setSessionId(session);
+
+    auto user = std::make_shared<LoggedInUser>();
+    user->userId = std::to_string(userId);
+    user->sessionId = session;
+    const std::optional<bool> facebook = readBool(answer, wire::kEnableFacebook);
+    user->facebookEnabled = facebook ? *facebook : !readBool(answer, wire::kIsAnonymous).value_or(false);
+    {
+        std::lock_guard lock(snapshotMutex);
+        snapshot = user;
+    }
+    applyUserFlags(answer);
+    finish(petition, callback, 0, answer);
+}
+
+void LoginService::applyUserFlags(const AttrDictionary& answer)
+{
+    if (userService)
+        userService->applyLoginData(answer);
+    if (!userManager)
+        return;
+    UserIdentity& identity = userManager->identity();
+    identity.setFacebookEnabled(isFacebookEnabled());
+    identity.setTapresearchExcluded(readBool(answer, wire::kExcludeTapresearch).value_or(false));
+    const Attr& token = answer.get(key(wire::kPrivilegedToken));
+    const Attr& id = answer.get(key(wire::kPrivilegedUserId));
+    if (token.getType() == AttrType::Value || id.getType() == AttrType::Value) {
+        const std::string idText = id.getType() == AttrType::Value ? id.asValue().toString() : std::string();
+        uint64_t privilegedId = 0;
+        const auto [end, failure]
+            = std::from_chars(idText.data(), idText.data() + idText.size(), privilegedId);
+        if (!isNonEmptyString(token) || idText.empty() || failure != std::errc()
+            || end != idText.data() + idText.size()) {
+            static std::once_flag logged;
+            std::call_once(logged,
+                [] { OSTREL_LOG_WARNING("LoginService: ignoring a privileged user with an unreadable id"); });
+        } else {
+            identity.setPrivilegedUser(token.asValue().toString(), privilegedId);
+        }
+    }
 }
 
 // Provisional: which failure lowers which counter. Token errors spend the token

@@ -5,6 +5,7 @@
 #include "ostrel/service/Service.h"
 #include "ostrel/signal/SignalConnection.h"
 #include "ostrel/util/AttrDictionary.h"
+#include "ostrel/util/Error.h"
 
 #include <array>
 #include <atomic>
@@ -23,16 +24,26 @@ class HttpResponse;
 class IDeviceInfo;
 class IDispatcher;
 class IHttpClient;
+class IRealtimeLoginData;
 class UserManager;
+class UserService;
+class ValidateHttpClient;
+
+// The error of a failed login, with its code replaced by the answer's "http_code" when
+// the answer has one (message and domain kept).
+Error refineLoginError(const Error& error, const AttrDictionary& answer);
 
 // The backend login service. It shapes every login-service request (url, common
-// parameters, time-out), sends the login with its retry counters and delivers the
-// result; and it holds what a login answer says about the player beyond the session:
-// the ban record that the ban step checks and the legal-agreement reminder.
+// parameters, time-out), sends the login with its retry counters, checks and reads the
+// answer (its signature, the credentials, the error table), stores the credentials and
+// delivers the result; and it holds what a login answer says about the player beyond
+// the session: the logged-in user record (the current ids and flags), the ban record
+// that the ban step checks and the legal-agreement reminder.
 //
 // The request side may be used from any thread (the login is sent again from the HTTP
 // thread when a transport failure is retried); its state is guarded by a mutex. The
-// ban record and the reminder are main-thread only.
+// logged-in user record is an immutable snapshot, replaced whole, that any thread may
+// read. The ban record and the reminder are main-thread only.
 class LoginService : public BaseService<LoginService>,
                      public std::enable_shared_from_this<LoginService>,
                      public Service {
@@ -75,6 +86,18 @@ public:
     static constexpr int32_t kResultTokenInvalid = 13;
     static constexpr int32_t kResultConnection = 18;
 
+    // What the last successful login said about the player. Never changed once made.
+    struct LoggedInUser {
+        std::string userId; // decimal
+        std::string sessionId;
+        // "enable_facebook" when present, else not "is_anonymous".
+        bool facebookEnabled = false;
+    };
+    // The answer's credentials failed a rule, or could not be stored.
+    static constexpr int32_t kResultCouldNotLoadUser = 2;
+    // The answer's signature is missing or wrong.
+    static constexpr int32_t kResultValidation = 471;
+
     LoginService();
     ~LoginService() override;
 
@@ -87,15 +110,45 @@ public:
     const std::shared_ptr<IHttpClient>& getHttpClient() const { return httpClient; }
     void setMainDispatcher(std::shared_ptr<IDispatcher> value) { mainDispatcher = std::move(value); }
     const std::shared_ptr<IDispatcher>& getMainDispatcher() const { return mainDispatcher; }
-    void setBaseUrl(std::string value) { baseUrl = std::move(value); }
+    // The backend's base address. Release builds refuse anything but "https://" (the
+    // login carries the player's credentials): the address is then left empty.
+    bool setBaseUrl(std::string value);
+    // Whether `url` may be the base address: "https://" always, "http://" only outside
+    // release builds.
+    static bool acceptsBaseUrl(const std::string& url, bool releaseBuild);
+    static constexpr bool kReleaseBuild =
+#ifdef NDEBUG
+        true;
+#else
+        false;
+#endif
+    // The key the backend signs its answers with (the services client's signing key).
+    // Without one, no login answer is accepted.
+    void setAnswerKey(std::string key);
+    void setUserService(std::shared_ptr<UserService> value)
+    {
+        userService = std::move(value);
+    }
+    // Installs the current-id providers as ostrel::hooks::userId and sessionId. They
+    // hold the service weakly and answer "" once it is gone.
+    void installIdHooks();
     void setMarketingIdsProvider(std::function<MarketingIds()> provider)
     {
         marketingIds = std::move(provider);
     }
     // Called on the login request last, after its own parameters (may change anything).
-    void setRequestHook(std::function<void(HttpRequest&)> hook) { requestHook = std::move(hook); }
-    void setRequestNames(const RequestNames& names) { requestNames = names; }
-    const char* requestName(RequestName index) const { return requestNames[index]; }
+    void setRequestHook(std::function<void(HttpRequest&)> hook)
+    {
+        requestHook = std::move(hook);
+    }
+    void setRequestNames(const RequestNames& names)
+    {
+        requestNames = names;
+    }
+    const char* requestName(RequestName index) const
+    {
+        return requestNames[index];
+    }
 
     // Base url + "/" + the path prefix + `path`, with "{userId}" and "{deviceId}" filled.
     std::string buildUrl(const std::string& path) const;
@@ -124,17 +177,40 @@ public:
     // Transport failures: no HTTP status, 408, 475, 476, and 600 and above.
     static bool isTransportFailure(int32_t status);
 
+    // The logged-in user's ids: empty before the first successful login. Any thread.
+    std::string currentUserId() const;
+    std::string currentSessionId() const;
+    std::shared_ptr<const LoggedInUser> loggedInUser() const;
+    bool isFacebookEnabled() const;
+    // The realtime channel's join data: the current user id and the security token.
+    std::shared_ptr<IRealtimeLoginData> realtimeLoginData();
+
     // Takes the ban record and the legal-agreement request of a login answer. Missing
     // objects or keys of the wrong kind read as defaults: not banned, no reminder.
     void applyLoginAnswer(const AttrDictionary& answer);
 
-    const BanInfo& getBanInfo() const { return banInfo; }
-    void setBanInfo(BanInfo info) { banInfo = std::move(info); }
+    const BanInfo& getBanInfo() const
+    {
+        return banInfo;
+    }
+    void setBanInfo(BanInfo info)
+    {
+        banInfo = std::move(info);
+    }
 
     // The legal-agreement request of the last answer.
-    bool isLegalAgreementPending() const { return legalAgreementPending; }
-    bool isLegalAgreementSkippable() const { return legalAgreementSkippable; }
-    int32_t getLegalAgreementDefaultAge() const { return legalAgreementDefaultAge; }
+    bool isLegalAgreementPending() const
+    {
+        return legalAgreementPending;
+    }
+    bool isLegalAgreementSkippable() const
+    {
+        return legalAgreementSkippable;
+    }
+    int32_t getLegalAgreementDefaultAge() const
+    {
+        return legalAgreementDefaultAge;
+    }
 
     // Process-wide: set once the player has dealt with the agreement; while it is
     // clear the reminder asks again on every HUD input.
@@ -146,6 +222,13 @@ protected:
 private:
     void onLoginAnswer(
         const HttpResponse& response, uint64_t answerAttempt, Petition petition, const Callback& callback);
+    // Every answer that is not a transport failure.
+    void handleAnswer(const HttpResponse& response, Petition petition, const Callback& callback);
+    void handleSuccess(const AttrDictionary& answer, Petition petition, const Callback& callback);
+    void handleErrorAnswer(const HttpResponse& response, const AttrDictionary& answer, bool parsed,
+        Petition petition, const Callback& callback);
+    void fail(Petition& petition, const Callback& callback, const Error& error, const AttrDictionary& data);
+    void applyUserFlags(const AttrDictionary& answer);
 
     RequestNames requestNames;
     std::shared_ptr<UserManager> userManager;
@@ -155,6 +238,11 @@ private:
     std::string baseUrl;
     std::function<MarketingIds()> marketingIds;
     std::function<void(HttpRequest&)> requestHook;
+    std::shared_ptr<ValidateHttpClient> answerValidator;
+    std::shared_ptr<UserService> userService;
+
+    mutable std::mutex snapshotMutex;
+    std::shared_ptr<const LoggedInUser> snapshot; // guarded by snapshotMutex; replaced whole
 
     mutable std::mutex requestMutex;
     Petition inFlight = Petition::none(); // guarded by requestMutex

@@ -19,6 +19,17 @@ inline constexpr std::string_view kConfig = "config"; // the game configuration
 inline constexpr std::string_view kUser = "user"; // the player's data
 inline constexpr std::string_view kBanInfo = "ban_info"; // optional
 inline constexpr std::string_view kLegalAgreement = "legal_agreement"; // optional
+// Optional flags of a successful answer.
+inline constexpr std::string_view kEnableFacebook = "enable_facebook"; // bool
+inline constexpr std::string_view kIsAnonymous = "is_anonymous"; // bool
+inline constexpr std::string_view kVideoAdsConsent = "videoads_gdpr_consent"; // bool
+inline constexpr std::string_view kUnderAgeOfConsent = "is_under_age_of_consent"; // bool
+inline constexpr std::string_view kExcludeTapresearch = "exclude_tapresearch"; // bool
+// A privileged session: its token and the user id (decimal text) it was issued for.
+inline constexpr std::string_view kPrivilegedToken = "privilegedToken";
+inline constexpr std::string_view kPrivilegedUserId = "userId";
+// Replaces the error code of a failed login (an integer), keeping its text.
+inline constexpr std::string_view kHttpCode = "http_code";
 
 // Keys of an error answer: {"error": {"code": <code>, "message": "<text>"}}.
 inline constexpr std::string_view kError = "error";
@@ -30,34 +41,41 @@ inline constexpr std::string_view kParamUserId = "user_id";
 inline constexpr std::string_view kParamSecurityToken = "security_token";
 inline constexpr std::string_view kParamSessionId = "session_id";
 
-// The error codes a login answer carries, with the text the client shows for each.
-// Code 0 is a malformed request (its message says why).
+// The error codes a login answer carries, with the text the client shows for each and
+// the alert the player then gets. Code 0 is a malformed request (its message says why).
+// Code 13 (token refused) is not shown at once: the client logs in again until its
+// token budget is spent.
 enum class LoginError : int32_t {
     BadRequest = 0,
     InvalidClientVersion = 1,
     CouldNotLoadUser = 2,
     UpgradeRequired = 3,
     PlatformNotSupported = 4,
-    InvalidSession = 5,
-    InvalidPrivilegeToken = 6,
-    TemporarilyBanned = 7,
+    InvalidSession = 9,
+    InvalidPrivilegeToken = 11,
+    TemporarilyBanned = 12,
     InvalidSecurityToken = 13,
 };
+
+// What the login-error alert offers: restarting, or upgrading the game.
+enum class LoginAlertKind : int32_t { Restart = 0, Upgrade = 1 };
 
 struct LoginErrorText {
     LoginError code;
     std::string_view message;
+    LoginAlertKind alert;
 };
 
 inline constexpr std::array<LoginErrorText, 8> kLoginErrors { {
-    { LoginError::InvalidClientVersion, "Invalid client version" },
-    { LoginError::CouldNotLoadUser, "Could not load the user." },
-    { LoginError::UpgradeRequired, "The game needs to be upgraded." },
-    { LoginError::PlatformNotSupported, "The platform is not supported." },
-    { LoginError::InvalidSession, "Session is invalid." },
-    { LoginError::InvalidPrivilegeToken, "Invalid privilege token." },
-    { LoginError::TemporarilyBanned, "User got temporarily banned by abuse control system." },
-    { LoginError::InvalidSecurityToken, "Invalid security token." },
+    { LoginError::InvalidClientVersion, "Invalid client version", LoginAlertKind::Upgrade },
+    { LoginError::CouldNotLoadUser, "Could not load the user.", LoginAlertKind::Restart },
+    { LoginError::UpgradeRequired, "The game needs to be upgraded.", LoginAlertKind::Upgrade },
+    { LoginError::PlatformNotSupported, "The platform is not supported.", LoginAlertKind::Restart },
+    { LoginError::InvalidSession, "Session is invalid.", LoginAlertKind::Restart },
+    { LoginError::InvalidPrivilegeToken, "Invalid privilege token.", LoginAlertKind::Restart },
+    { LoginError::TemporarilyBanned, "User got temporarily banned by abuse control system.",
+        LoginAlertKind::Restart },
+    { LoginError::InvalidSecurityToken, "Invalid security token.", LoginAlertKind::Restart },
 } };
 
 // The text of a wire code; empty for a code outside the table.
@@ -68,6 +86,17 @@ constexpr std::string_view loginErrorMessage(int32_t code)
             return entry.message;
     }
     return {};
+}
+
+// The alert of a login error, looked up by its text (the code may have been replaced by
+// "http_code" on the way); restart for any text outside the table.
+constexpr LoginAlertKind loginAlertKind(std::string_view message)
+{
+    for (const auto& entry : kLoginErrors) {
+        if (entry.message == message)
+            return entry.alert;
+    }
+    return LoginAlertKind::Restart;
 }
 
 } // namespace ostrel::login_wire

@@ -1,7 +1,12 @@
 #include "ostrel/login/UserManager.h"
 
+#include "ostrel/login/UserIdentity.h"
+#include "ostrel/util/Random.h"
+
 #include <algorithm>
 #include <cassert>
+#include <chrono>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -9,60 +14,270 @@
 
 namespace ostrel {
 
+namespace {
+
+int64_t systemSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+UserManager::UserManager()
+    : clock(systemSeconds)
+    , random(randomUint64)
+{
+}
+
+UserManager::~UserManager() = default;
+
+void UserManager::setLoginStorage(std::unique_ptr<ICorvaneLoginStorage> storage)
+{
+    std::lock_guard lock(idMutex);
+    _loginStorage = std::move(storage);
+}
+
+void UserManager::setClock(Clock value)
+{
+    std::lock_guard lock(idMutex);
+    clock = value ? std::move(value) : Clock(systemSeconds);
+}
+
+void UserManager::setRandomSource(RandomSource value)
+{
+    std::lock_guard lock(idMutex);
+    random = value ? std::move(value) : RandomSource(randomUint64);
+}
+
+std::optional<int64_t> UserManager::storedUserId() const
+{
+    int64_t stored = 0;
+    if (_loginStorage && _loginStorage->hasUserId() && _loginStorage->getUserId(stored))
+        return stored;
+    return std::nullopt;
+}
+
+std::optional<std::string> UserManager::storedToken() const
+{
+    std::string stored;
+    if (_loginStorage && _loginStorage->hasSecurityToken() && _loginStorage->getSecurityToken(stored))
+        return stored;
+    return std::nullopt;
+}
+
 uint64_t UserManager::userId() const
 {
-    return local.getUserId();
+    uint64_t id = 0;
+    {
+        std::lock_guard lock(idMutex);
+        if (explicitId != 0)
+            return explicitId;
+        if (cachedId == 0) {
+            if (const auto stored = storedUserId(); stored && *stored > 0) {
+                cachedId = static_cast<uint64_t>(*stored);
+            } else {
+                // Seconds in the high bits keep ids of different installs apart; the low
+                // 31 bits separate installs made in the same second.
+                const auto seconds = static_cast<uint64_t>(std::max<int64_t>(clock(), 0));
+                cachedId = (seconds << 31) + (random() & 0x7fffffffu);
+                if (cachedId == 0)
+                    cachedId = 1;
+            }
+        }
+        id = cachedId;
+    }
+    announce(id);
+    return id;
 }
 
 void UserManager::setUserId(uint64_t value)
 {
+    {
+        std::lock_guard lock(idMutex);
+        explicitId = value;
+    }
     local.setUserId(value);
+    announce(userId());
+}
+
+uint64_t UserManager::addUserIdListener(UserIdListener listener)
+{
+    std::lock_guard lock(listenersMutex);
+    const uint64_t handle = nextListener++;
+    idListeners.emplace_back(handle, std::make_shared<const UserIdListener>(std::move(listener)));
+    return handle;
+}
+
+void UserManager::removeUserIdListener(uint64_t handle)
+{
+    std::lock_guard lock(listenersMutex);
+    std::erase_if(idListeners, [handle](const auto& entry) { return entry.first == handle; });
+}
+
+void UserManager::announce(uint64_t value) const
+{
+    std::vector<std::shared_ptr<const UserIdListener>> listeners;
+    {
+        std::lock_guard lock(listenersMutex);
+        if (value == announcedId)
+            return;
+        announcedId = value;
+        for (const auto& entry : idListeners)
+            listeners.push_back(entry.second);
+    }
+    for (const auto& listener : listeners) {
+        if (*listener)
+            (*listener)(value);
+    }
+}
+
+bool UserManager::storeUserId(uint64_t value)
+{
+    if (value > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        return false;
+    {
+        std::lock_guard lock(idMutex);
+        const auto stored = storedUserId();
+        if (!stored || *stored != static_cast<int64_t>(value)) {
+            if (!_loginStorage || !_loginStorage->setUserId(static_cast<int64_t>(value)))
+                return false;
+        }
+        explicitId = value;
+    }
+    local.setUserId(value);
+    announce(userId());
+    return true;
+}
+
+bool UserManager::storeSecurityToken(const std::string& value)
+{
+    {
+        std::lock_guard lock(idMutex);
+        const auto stored = storedToken();
+        if (!stored || *stored != value) {
+            if (!_loginStorage || !_loginStorage->setSecurityToken(value))
+                return false;
+        }
+    }
+    local.setSecurityToken(value);
+    return true;
+}
+
+bool UserManager::storeCredentials(uint64_t id, const std::string& value)
+{
+    if (id == 0 || id > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        return false;
+    {
+        std::lock_guard lock(idMutex);
+        if (!_loginStorage)
+            return false;
+        const auto previousId = storedUserId();
+        const auto previousToken = storedToken();
+        const bool idChanged = !previousId || *previousId != static_cast<int64_t>(id);
+        const bool tokenChanged = !previousToken || *previousToken != value;
+        bool idWritten = false;
+        bool ok = true;
+        if (idChanged) {
+            ok = _loginStorage->setUserId(static_cast<int64_t>(id));
+            idWritten = ok;
+        }
+        if (ok && tokenChanged)
+            ok = _loginStorage->setSecurityToken(value);
+        if (!ok) {
+            // Put back what was there, so the stored id and token still belong together;
+            // a negative id and an empty token read as none.
+            if (idWritten)
+                _loginStorage->setUserId(previousId.value_or(-1));
+            if (tokenChanged)
+                _loginStorage->setSecurityToken(previousToken.value_or(std::string()));
+            return false;
+        }
+        explicitId = id;
+    }
+    local.setUserId(id);
+    local.setSecurityToken(value);
+    announce(userId());
+    return true;
 }
 
 std::string UserManager::securityToken() const
 {
-    std::lock_guard lock(credentialsMutex);
+    std::string token = local.getSecurityToken();
+    if (!token.empty())
+        return token;
+    // Nothing set in this run yet: the stored token (read once, then kept).
+    std::lock_guard lock(idMutex);
+    token = local.getSecurityToken();
+    if (token.empty()) {
+        if (const auto stored = storedToken(); stored && !stored->empty()) {
+            token = *stored;
+            local.setSecurityToken(token);
+        }
+    }
     return token;
 }
 
 void UserManager::setSecurityToken(std::string value)
 {
-    std::lock_guard lock(credentialsMutex);
-    token = std::move(value);
+    local.setSecurityToken(std::move(value));
 }
 
 std::string UserManager::sessionId() const
 {
-    std::lock_guard lock(credentialsMutex);
-    return session;
+    return local.getSessionId();
 }
 
 void UserManager::setSessionId(std::string value)
 {
-    std::lock_guard lock(credentialsMutex);
-    session = std::move(value);
+    local.setSessionId(std::move(value));
 }
 
 std::string UserManager::privilegedSessionToken() const
 {
-    std::lock_guard lock(credentialsMutex);
-    return privilegedToken;
+    return local.getPrivilegedToken();
 }
 
 void UserManager::setPrivilegedSessionToken(std::string value)
 {
-    std::lock_guard lock(credentialsMutex);
-    privilegedToken = std::move(value);
+    local.setPrivilegedUser(std::move(value), local.getPrivilegedUserId());
 }
 
-CorvaneLoginUser UserManager::localUser() const
+uint64_t UserManager::privilegedUserId() const
 {
-    return local;
+    return local.getPrivilegedUserId();
+}
+
+void UserManager::setPrivilegedUser(std::string token, uint64_t id)
+{
+    local.setPrivilegedUser(std::move(token), id);
+}
+
+CorvaneLoginLocalUser UserManager::localUser() const
+{
+    CorvaneLoginLocalUser copy = local;
+    copy.setUserId(userId());
+    return copy;
 }
 
 void UserManager::setLocalUser(const CorvaneLoginUser& user)
 {
-    local = user;
+    const uint64_t id = user.getUserId();
+    // The linked accounts and data are replaced; the credentials stay.
+    static_cast<CorvaneLoginUser&>(local) = user;
+    {
+        std::lock_guard lock(idMutex);
+        local.setUserId(explicitId);
+    }
+    if (id != 0 && id != userId())
+        setUserId(id);
+}
+
+UserIdentity& UserManager::identity()
+{
+    std::call_once(identityOnce, [this] { userIdentity = std::make_unique<UserIdentity>(*this); });
+    return *userIdentity;
 }
 
 int64_t UserManager::addUsers(const CorvaneLoginUsers& added)

@@ -1,5 +1,7 @@
 #include "ostrel/net/HttpRequest.h"
 
+#include "ostrel/util/Encoding.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string_view>
@@ -51,17 +53,6 @@ int32_t defaultPort(const std::string& scheme)
     return 0;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string percentDecode(std::string_view text)
 {
     std::string out;
@@ -70,9 +61,9 @@ std::string percentDecode(std::string_view text)
         const char c = text[i];
         if (c == '+') {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0
-            && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+        } else if (c == '%' && i + 2 < text.size() && hexDigitValue(text[i + 1]) >= 0
+            && hexDigitValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexDigitValue(text[i + 1]) * 16 + hexDigitValue(text[i + 2]));
             i += 2;
         } else {
             out += c;
@@ -282,8 +273,8 @@ std::string HttpRequest::encodeParams(const Pairs& pairs)
 bool HttpRequest::isSecretName(const std::string& name)
 {
     static const char* const kSecrets[] = { "user_key", "sessionId", "session_id", "data", "Cookie",
-        "x-cv-sign", "Authorization", "password", "token", "access_token",
-        "security_token", "privileged_session_token", "fb_access_token", "confirm_link_token" };
+        "x-cv-sign", "Authorization", "password", "token", "access_token", "security_token",
+        "privileged_session_token", "fb_access_token", "confirm_link_token" };
     return std::any_of(std::begin(kSecrets), std::end(kSecrets),
         [&](const char* secret) { return equalsIgnoringCase(name, secret); });
 }

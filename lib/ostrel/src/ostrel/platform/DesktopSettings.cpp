@@ -80,8 +80,13 @@ const DeviceProfile& getDefaultResolutionProfile()
     const std::string key = hasDeviceProfile(stored) ? stored : std::string(BuildSettings::defaultProfileKey);
     if (const DeviceProfile* profile = findDeviceProfile(key))
         return *profile;
-    // A build whose default names no profile still gets a window.
-    return deviceProfiles().back();
+    // A build whose default names no profile still gets a window: the last fixed profile.
+    const std::vector<DeviceProfile>& profiles = deviceProfiles();
+    for (auto it = profiles.rbegin(); it != profiles.rend(); ++it) {
+        if (it->group.empty())
+            return *it;
+    }
+    return profiles.front();
 }
 
 std::string getResourceRootPath()

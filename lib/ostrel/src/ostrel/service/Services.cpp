@@ -26,6 +26,7 @@
 #include "ostrel/login/LinkingService.h"
 #include "ostrel/login/LoginService.h"
 #include "ostrel/login/PlatformAzureAD.h"
+#include "ostrel/login/UserIdentity.h"
 #include "ostrel/login/UserManager.h"
 #include "ostrel/net/CommandReceiver.h"
 #include "ostrel/net/CurlHttpClient.h"
@@ -503,6 +504,12 @@ void Services::shutdown()
 std::shared_ptr<Scheduler> getScheduler()
 {
     return Scheduler::global();
+}
+
+UserIdentity* Services::getUserIdentity()
+{
+    Services& services = getInstance();
+    return services.userManager ? &services.userManager->identity() : nullptr;
 }
 
 } // namespace ostrel

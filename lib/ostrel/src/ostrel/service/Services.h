@@ -48,6 +48,7 @@ class LoginService;
 class LinkingService;
 class UserManager;
 class UserService;
+class UserIdentity;
 class CVCrossPromotion;
 class EmptyVideoRecord;
 class CorvaneLoginStorageMigration;
@@ -192,6 +193,10 @@ public:
     // The backend address of `path` ("/track"): ostrel::hooks::baseUrl, then, when the
     // user-path switch is on, "/" + user id + "/" + device id, then the path.
     static std::string buildUrl(const std::string& path);
+
+    // The player's identity (the user manager's); null while the record has no user
+    // manager.
+    static UserIdentity* getUserIdentity();
 
     // Names of the members filled by the current set-up, in the order they were made.
     const std::vector<std::string>& getCreationLog() const { return creationLog; }

@@ -24,5 +24,7 @@ inline PrioritizedSignal<> applicationDidEnterBackgroundSignal;
 inline PrioritizedSignal<> applicationWillEnterForegroundSignal;
 inline PrioritizedSignal<> applicationWillTerminateSignal;
 inline PrioritizedSignal<> applicationMemoryWarningSignal;
+// Emitted once at the end of launch and each time the window's frame size changes.
+inline PrioritizedSignal<> applicationWindowResizedSignal;
 
 } // namespace ostrel

@@ -403,10 +403,20 @@ void FlashSkeleton::showKeyframe(const FlashKeyframe& keyframe, const FlashKeyfr
             if (element.symbolType == 2 && nested->storeIndex >= 0
                 && static_cast<size_t>(nested->storeIndex) < _instanceTimes.size()) {
                 float& time = _instanceTimes[static_cast<size_t>(nested->storeIndex)];
-                time += step;
                 const float length = kFrameInterval * static_cast<float>(nested->getFrameCount());
-                if (length > 0.f)
-                    time = std::fmod(time, length);
+                if (length > 0.f && time + step >= length) {
+                    // Wrapping: the frames skipped up to the end still fire their labels,
+                    // and so does every further whole pass inside the step.
+                    finishPass(nested, time * static_cast<float>(kFps));
+                    float rest = time + step - length;
+                    for (int pass = 0; rest >= length && pass < 64; ++pass) {
+                        finishPass(nested, 0.f);
+                        rest -= length;
+                    }
+                    time = std::fmod(rest, length);
+                } else {
+                    time += step;
+                }
                 apply(nested, time * static_cast<float>(kFps), FlashElement::Loop, 0, world, false, step,
                     depth + 1);
             } else {
@@ -425,6 +435,18 @@ void FlashSkeleton::fireLabel(const FlashKeyframe& keyframe, bool topLevel)
     event.value = keyframe.startFrame;
     event.topLevel = topLevel;
     emit(event);
+}
+
+void FlashSkeleton::finishPass(const FlashAnimation* animation, float fromFrame)
+{
+    const float from = std::floor(fromFrame);
+    for (const auto& layer : animation->layers)
+        for (const auto& keyframe : layer.keyframes)
+            if (static_cast<float>(keyframe.startFrame) >= from)
+                fireLabel(keyframe, false);
+    for (const auto& layer : animation->layers)
+        for (const auto& keyframe : layer.keyframes)
+            _firedLabels.erase(&keyframe);
 }
 
 void FlashSkeleton::detachUnusedParts(bool all)
@@ -454,6 +476,22 @@ void FlashSkeleton::emit(FlashEvent event)
 {
     if (_eventCallback && _eventsEnabled)
         _eventCallback(event);
+}
+
+kiln::Rect FlashSkeleton::getBoundingBox() const
+{
+    if (!_geometry)
+        return kiln::Node::getBoundingBox();
+    return getNodeToParentAffineTransform().apply(_geometry->getBoundingBoxOfContent());
+}
+
+void FlashSkeleton::updateColor()
+{
+    if (!_paused || !_current || !_geometry)
+        return;
+    _eventsEnabled = false;
+    evaluate(0.f);
+    _eventsEnabled = true;
 }
 
 void FlashSkeleton::setBlendFunc(const kiln::BlendFunc& blend)

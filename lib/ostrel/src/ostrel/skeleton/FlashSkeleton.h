@@ -83,6 +83,12 @@ public:
     FlashPartNode* getPart(uint32_t containerId) const;
     void setBlendFunc(const kiln::BlendFunc& blend);
     void setGLProgramState(kiln::GLProgramState* state) override;
+    // The drawn content's box in the parent's space (the node's own box without geometry).
+    kiln::Rect getBoundingBox() const override;
+
+protected:
+    // A colour or opacity change while paused rebuilds the shown frame at once.
+    void updateColor() override;
 
 private:
     struct Entry {
@@ -107,6 +113,9 @@ private:
     void showKeyframe(const FlashKeyframe& keyframe, const FlashKeyframe* next, float local,
         const Affine& parent, bool topLevel, float step, int depth);
     void fireLabel(const FlashKeyframe& keyframe, bool topLevel);
+    // Labels of an own-timeline animation's keyframes from `fromFrame` on that have not
+    // fired in this pass; then forgets them so that the next pass fires them again.
+    void finishPass(const FlashAnimation* animation, float fromFrame);
     void detachUnusedParts(bool all);
     FlashEvent makeEvent(FlashEvent::Type type) const;
     void emit(FlashEvent event);

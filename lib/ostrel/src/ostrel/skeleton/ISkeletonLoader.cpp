@@ -146,7 +146,7 @@ Petition ISkeletonLoader::requestData(ISkeleton* skeleton, const std::string& na
                         return;
                     }
                     prepare(request, data, [this, request, skeleton, data]() mutable {
-                        if (!!request.isPending())
+                        if (request.isPending())
                             finishLoad(request, skeleton, data);
                     });
                 });
@@ -156,7 +156,10 @@ Petition ISkeletonLoader::requestData(ISkeleton* skeleton, const std::string& na
             onPackage(false);
             return;
         }
-        request.setChild(_packages->fetch(path, _downloadPriority, std::move(onPackage)));
+        // The fetch is not made the request's child: a finished child would finish the
+        // request before its data is loaded. A package may serve several skeletons, so one
+        // that goes away does not cancel it; the loader cancels it when destroyed.
+        _requests.push_back(_packages->fetch(path, _downloadPriority, std::move(onPackage)));
     });
     return request;
 }

@@ -22,6 +22,17 @@ void PlatformFacebookBridge::requestDialog(Petition& petition, const std::string
     failNotConnected(petition, callback);
 }
 
+void PlatformFacebookBridge::login(Petition& petition, const Callback& callback)
+{
+    failNotConnected(petition, callback);
+}
+
+Petition PlatformFacebook::login(Petition petition, const Callback& callback)
+{
+    bridge.login(petition, callback);
+    return petition;
+}
+
 Petition PlatformFacebook::requestGraph(Petition petition, const std::string& path, const Callback& callback)
 {
     bridge.requestGraph(petition, path, callback);

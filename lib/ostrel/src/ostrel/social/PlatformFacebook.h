@@ -21,6 +21,8 @@ public:
     std::vector<std::string>& getPermissions() { return permissions; }
     void requestGraph(Petition& petition, const std::string& path, const Callback& callback);
     void requestDialog(Petition& petition, const std::string& dialog, const Callback& callback);
+    // Logs the player in to the social network.
+    void login(Petition& petition, const Callback& callback);
 
 private:
     void failNotConnected(Petition& petition, const Callback& callback);
@@ -37,6 +39,11 @@ public:
     // Both hand their arguments to the bridge and return the petition it filled in.
     Petition requestGraph(Petition petition, const std::string& path, const Callback& callback);
     Petition requestDialog(Petition petition, const std::string& dialog, const Callback& callback);
+    bool isLoggedIn() const { return bridge.isLoggedIn(); }
+    Petition login(Petition petition, const Callback& callback);
+    // The player's identities at the social network (none while not logged in).
+    std::vector<std::string> getIdentities() const { return {}; }
+    std::string getAccessToken() const { return {}; }
 
 private:
     PlatformFacebookBridge bridge;

@@ -2,6 +2,7 @@
 
 #include "ostrel/util/AttrList.h"
 #include "ostrel/util/AttrValue.h"
+#include "ostrel/util/DistinctKeys.h"
 #include "ostrel/util/StringUtils.h"
 
 #include <algorithm>
@@ -25,40 +26,12 @@ void refuseSharedWrite()
     assert(!"write into the shared empty dictionary");
 }
 
-// Whether a key occurs twice. Small sets compare every pair; larger ones go through an
-// open-addressed table of entry positions, which needs one allocation in all.
+// Whether a key occurs twice.
 bool hasDuplicateKeys(const AttrDictionary::Entries& entries)
 {
-    const size_t count = entries.size();
-    if (count <= 16) {
-        for (size_t i = 1; i < count; ++i) {
-            for (size_t j = 0; j < i; ++j) {
-                if (entries[i].first == entries[j].first)
-                    return true;
-            }
-        }
-        return false;
-    }
-    size_t slots = 64;
-    while (slots < count * 2)
-        slots *= 2;
-    const size_t mask = slots - 1;
-    std::unique_ptr<uint32_t[]> table(new uint32_t[slots]);
-    std::fill_n(table.get(), slots, UINT32_MAX);
-    for (size_t i = 0; i < count; ++i) {
-        const std::string& key = entries[i].first;
-        size_t slot = std::hash<std::string_view> {}(key)&mask;
-        for (;; slot = (slot + 1) & mask) {
-            const uint32_t held = table[slot];
-            if (held == UINT32_MAX) {
-                table[slot] = static_cast<uint32_t>(i);
-                break;
-            }
-            if (entries[held].first == key)
-                return true;
-        }
-    }
-    return false;
+    std::vector<uint32_t> table;
+    return hasRepeatedKey(
+        entries.size(), [&entries](size_t i) { return std::string_view(entries[i].first); }, table);
 }
 
 } // namespace

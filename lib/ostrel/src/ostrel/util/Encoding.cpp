@@ -43,7 +43,30 @@ int base62Value(char c)
     return -1;
 }
 
-int hexValue(char c)
+// Reads one hexadecimal number after optional white space; false when no digit is found
+// or it does not fit 64 bits.
+bool readHex(std::string_view text, size_t& pos, uint64_t& value)
+{
+    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos])))
+        ++pos;
+    if (pos + 1 < text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X')
+        && pos + 2 < text.size() && hexDigitValue(text[pos + 2]) >= 0)
+        pos += 2;
+    size_t digits = 0;
+    value = 0;
+    while (pos < text.size() && hexDigitValue(text[pos]) >= 0) {
+        if (value >> 60)
+            return false;
+        value = value * 16 + static_cast<uint64_t>(hexDigitValue(text[pos]));
+        ++pos;
+        ++digits;
+    }
+    return digits > 0;
+}
+
+} // namespace
+
+int hexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -53,29 +76,6 @@ int hexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
-
-// Reads one hexadecimal number after optional white space; false when no digit is found
-// or it does not fit 64 bits.
-bool readHex(std::string_view text, size_t& pos, uint64_t& value)
-{
-    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos])))
-        ++pos;
-    if (pos + 1 < text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X')
-        && pos + 2 < text.size() && hexValue(text[pos + 2]) >= 0)
-        pos += 2;
-    size_t digits = 0;
-    value = 0;
-    while (pos < text.size() && hexValue(text[pos]) >= 0) {
-        if (value >> 60)
-            return false;
-        value = value * 16 + static_cast<uint64_t>(hexValue(text[pos]));
-        ++pos;
-        ++digits;
-    }
-    return digits > 0;
-}
-
-} // namespace
 
 std::string base64Encode(std::string_view bytes)
 {
@@ -149,7 +149,7 @@ void toUrlSafeBase64(std::string& text)
 
 bool isHexString(std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return hexValue(c) >= 0; });
+    return std::all_of(text.begin(), text.end(), [](char c) { return hexDigitValue(c) >= 0; });
 }
 
 bool looksLikeSignature(std::string_view candidate, size_t expectedLength)
@@ -183,8 +183,8 @@ bool fromHex(std::string_view text, std::vector<uint8_t>& out)
     out.clear();
     out.reserve(text.size() / 2);
     for (size_t i = 0; i < text.size(); i += 2) {
-        const int high = hexValue(text[i]);
-        const int low = hexValue(text[i + 1]);
+        const int high = hexDigitValue(text[i]);
+        const int low = hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             return false;
         out.push_back(static_cast<uint8_t>(high * 16 + low));

@@ -26,6 +26,9 @@ void toUrlSafeBase64(std::string& text);
 
 // True when every character is a hexadecimal digit (an empty text passes).
 bool isHexString(std::string_view text);
+
+// The value of one hexadecimal digit (either case), or -1 for any other character.
+int hexDigitValue(char c);
 // The shape test of a received signature: exactly `expectedLength` hexadecimal digits.
 bool looksLikeSignature(std::string_view candidate, size_t expectedLength = 64);
 // Compares two signatures in constant time (for equal lengths).

@@ -4,6 +4,7 @@
 #include "ostrel/util/AttrList.h"
 #include "ostrel/util/AttrValue.h"
 #include "ostrel/util/Data.h"
+#include "ostrel/util/DistinctKeys.h"
 #include "ostrel/util/RapidJson.h"
 
 #include <cfloat>
@@ -239,38 +240,11 @@ private:
         AttrList::Items items;
     };
 
-    // Whether every name occurs once. Small objects compare every pair; larger ones go
-    // through an open-addressed table of positions that the builder keeps.
+    // Whether every name occurs once; the position table is kept for the next object.
     bool distinctKeys(const PendingEntries& entries)
     {
-        const size_t count = entries.size();
-        if (count <= 16) {
-            for (size_t i = 1; i < count; ++i) {
-                for (size_t j = 0; j < i; ++j) {
-                    if (entries[i].first == entries[j].first)
-                        return false;
-                }
-            }
-            return true;
-        }
-        size_t slots = 64;
-        while (slots < count * 2)
-            slots *= 2;
-        const size_t mask = slots - 1;
-        _table.assign(slots, UINT32_MAX);
-        for (size_t i = 0; i < count; ++i) {
-            const std::string_view key = entries[i].first;
-            for (size_t slot = std::hash<std::string_view> {}(key)&mask;; slot = (slot + 1) & mask) {
-                const uint32_t held = _table[slot];
-                if (held == UINT32_MAX) {
-                    _table[slot] = static_cast<uint32_t>(i);
-                    break;
-                }
-                if (entries[held].first == key)
-                    return false;
-            }
-        }
-        return true;
+        return !hasRepeatedKey(
+            entries.size(), [&entries](size_t i) { return entries[i].first; }, _table);
     }
 
     size_t textLength(const char* text, size_t length) const

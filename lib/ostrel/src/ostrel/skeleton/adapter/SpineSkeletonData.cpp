@@ -1,0 +1,75 @@
+#include "ostrel/skeleton/adapter/SpineSkeletonData.h"
+
+#include "ostrel/skeleton/spine/SpineAtlas.h"
+#include "ostrel/skeleton/spine/SpineModel.h"
+#include "ostrel/skeleton/spine/SpineModelReader.h"
+
+namespace ostrel::skeleton::adapter {
+
+SpineSkeletonData::SpineSkeletonData(std::unique_ptr<spine::SpineAtlas> atlas,
+    std::unique_ptr<spine::SpineModel> model, std::unique_ptr<spine::SpineMixData> mix)
+    : _atlas(std::move(atlas))
+    , _model(std::move(model))
+    , _mix(std::move(mix))
+{
+    for (const auto& animation : _model->animations)
+        for (const auto& timeline : animation.timelines)
+            if (timeline.kind == spine::SpineTimeline::Event)
+                for (size_t k = 0; k < timeline.times.size(); ++k)
+                    _eventIndex[animation.name][_model->events[static_cast<size_t>(timeline.events[k])].name]
+                        .push_back(timeline.times[k]);
+}
+
+SpineSkeletonData::~SpineSkeletonData() = default;
+
+bool SpineSkeletonData::resolve()
+{
+    if (!_resolved) {
+        _resolved = true;
+        _atlas->uploadTextures();
+        _anyResolved = _model->resolveAttachments(*_atlas) > 0;
+        for (const auto& skin : _model->skins)
+            for (const auto& entry : skin.attachments)
+                if (!_texture && entry.second.texture)
+                    _texture = entry.second.texture;
+    }
+    return _anyResolved;
+}
+
+float SpineSkeletonData::getEventTime(const std::string& animation, const std::string& event) const
+{
+    const auto byAnimation = _eventIndex.find(animation);
+    if (byAnimation == _eventIndex.end())
+        return -1.f;
+    const auto byName = byAnimation->second.find(event);
+    return byName == byAnimation->second.end() || byName->second.empty() ? -1.f : byName->second.front();
+}
+
+std::shared_ptr<SpineSkeletonData> loadSpineData(const std::string& key,
+    const std::vector<std::string>& options, int binary, float scale, bool setDefaultMix, float defaultMix,
+    std::string* error)
+{
+    std::unique_ptr<spine::SpineAtlas> atlas = spine::SpineAtlas::load(key + ".atlas", error);
+    if (!atlas)
+        return nullptr;
+    std::unique_ptr<spine::SpineModel> model = spine::SpineModelReader::readFile(
+        key + (binary == 1 ? ".skel" : ".json"), binary == 1, scale, error);
+    if (!model)
+        return nullptr;
+    auto mix = std::make_unique<spine::SpineMixData>(model.get());
+    if (setDefaultMix)
+        for (const auto& from : model->animations)
+            for (const auto& to : model->animations)
+                if (&from != &to)
+                    mix->setMix(from.name, to.name, defaultMix);
+    for (const std::string& option : options) {
+        if (!model->findAnimation(option)) {
+            if (error)
+                *error = "no animation " + option;
+            return nullptr;
+        }
+    }
+    return std::make_shared<SpineSkeletonData>(std::move(atlas), std::move(model), std::move(mix));
+}
+
+} // namespace ostrel::skeleton::adapter

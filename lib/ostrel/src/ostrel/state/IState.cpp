@@ -1,0 +1,7 @@
+#include "ostrel/state/IState.h"
+
+namespace ostrel {
+
+IState::~IState() = default;
+
+} // namespace ostrel

@@ -1,0 +1,7 @@
+#include "ostrel/state/IsoNodeState.h"
+
+namespace ostrel {
+
+IsoNodeState::~IsoNodeState() = default;
+
+} // namespace ostrel

@@ -1,0 +1,5 @@
+#include "ostrel/view/CVProgressBar.h"
+
+CVProgressBar::CVProgressBar() = default;
+
+CVProgressBar::~CVProgressBar() = default;

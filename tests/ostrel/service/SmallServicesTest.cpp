@@ -126,7 +126,6 @@ TEST_F(SmallServices, UserAgreementRequest)
 TEST_F(SmallServices, LoginStepProgressStopsShortOfDone)
 {
     LoginStep step;
-    step.start();
     step.setProgress(0.5f);
     EXPECT_FLOAT_EQ(step.getProgress(), 0.5f);
     step.setProgress(1.0f);

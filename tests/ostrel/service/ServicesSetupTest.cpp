@@ -20,8 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 namespace {
 
 using namespace ostrel;
@@ -52,9 +50,7 @@ TEST_F(ServicesSetup, SwitchTable)
 {
     FrameworkConfiguration config = FrameworkConfiguration::forThisGame();
     config.realtime.enabled = true;
-    const auto began = std::chrono::steady_clock::now();
     Services& services = start(config);
-    const auto setUp = std::chrono::steady_clock::now() - began;
 
     // The services of this game that exist on this platform, in creation order (the
     // others of the table are made by their components' makers when those are installed).
@@ -77,8 +73,6 @@ TEST_F(ServicesSetup, SwitchTable)
     EXPECT_NE(std::dynamic_pointer_cast<SetupHttpClient>(services.lowPrioHttpClient), nullptr);
     EXPECT_EQ(services.workDispatcher->getName(), "WorkDispatcher");
     EXPECT_EQ(services.workDispatcher->getThreadCount(), 3);
-    std::printf("[ perf ] services set-up without network: %.1f ms\n",
-        std::chrono::duration<double, std::milli>(setUp).count());
 
     // Without its configuration the realtime channel does not exist.
     services.shutdown();
@@ -162,11 +156,7 @@ TEST_F(ServiceShutdown, ClientsDispatchersAndServiceSteps)
     crossPromotion->setPromotion("xp-1", 77);
     crossPromotion->setPromotions({ AttrDictionary() });
 
-    const auto began = std::chrono::steady_clock::now();
     services.shutdown();
-    const auto joined = std::chrono::steady_clock::now() - began;
-    std::printf(
-        "[ perf ] services shutdown: %.1f ms\n", std::chrono::duration<double, std::milli>(joined).count());
 
     const HttpRequest request("https://example.invalid/", HttpRequest::GET);
     const IHttpClient::Callback ignore;

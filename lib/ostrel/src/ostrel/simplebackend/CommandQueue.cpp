@@ -390,7 +390,9 @@ void CommandQueue::handleAnswer(const HttpResponse& response, const std::shared_
 
     const Attr& packets = answer.get("packets");
     if (isDictionary(packets)) {
-        for (const auto& [key, value] : packets.asDictionary()) {
+        for (const auto& item : packets.asDictionary()) {
+            const std::string& key = item.first;
+            const Attr* value = item.second;
             if (!value || value->getType() != AttrType::Dictionary)
                 continue;
             auto found = std::find_if(sentPackets.begin(), sentPackets.end(),
@@ -436,7 +438,9 @@ void CommandQueue::handlePacketEntry(const std::shared_ptr<Packet>& packet, cons
     }
     const Attr& answers = entry.get("commands");
     if (isDictionary(answers)) {
-        for (const auto& [cid, value] : answers.asDictionary()) {
+        for (const auto& item : answers.asDictionary()) {
+            const std::string& cid = item.first;
+            const Attr* value = item.second;
             auto found = std::find_if(packet->commands.begin(), packet->commands.end(),
                 [&](const CommandEntry& command) { return command.command->getId() == cid; });
             if (found == packet->commands.end())

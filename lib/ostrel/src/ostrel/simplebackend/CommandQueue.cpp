@@ -390,13 +390,12 @@ void CommandQueue::handleAnswer(const HttpResponse& response, const std::shared_
 
     const Attr& packets = answer.get("packets");
     if (isDictionary(packets)) {
-        for (const auto& item : packets.asDictionary()) {
-            const std::string& key = item.first;
-            const Attr* value = item.second;
+        for (const auto& [key, value] : packets.asDictionary()) {
             if (!value || value->getType() != AttrType::Dictionary)
                 continue;
+            const std::string& pid = key;
             auto found = std::find_if(sentPackets.begin(), sentPackets.end(),
-                [&](const std::shared_ptr<Packet>& sent) { return std::to_string(sent->pid) == key; });
+                [&](const std::shared_ptr<Packet>& sent) { return std::to_string(sent->pid) == pid; });
             if (found == sentPackets.end())
                 continue;
             handlePacketEntry(*found, value->asDictionary());
@@ -438,11 +437,10 @@ void CommandQueue::handlePacketEntry(const std::shared_ptr<Packet>& packet, cons
     }
     const Attr& answers = entry.get("commands");
     if (isDictionary(answers)) {
-        for (const auto& item : answers.asDictionary()) {
-            const std::string& cid = item.first;
-            const Attr* value = item.second;
+        for (const auto& [cid, value] : answers.asDictionary()) {
+            const std::string& commandId = cid;
             auto found = std::find_if(packet->commands.begin(), packet->commands.end(),
-                [&](const CommandEntry& command) { return command.command->getId() == cid; });
+                [&](const CommandEntry& command) { return command.command->getId() == commandId; });
             if (found == packet->commands.end())
                 continue;
             CommandEntry answered = std::move(*found);

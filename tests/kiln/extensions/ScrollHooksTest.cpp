@@ -7,6 +7,7 @@
 
 #include "kiln/2d/ActionInterval.h"
 #include "kiln/2d/ActionTween.h"
+#include "kiln/2d/LayerColor.h"
 #include "kiln/2d/Scene.h"
 #include "kiln/base/EventListenerTouch.h"
 #include "kiln/base/RefPtr.h"
@@ -176,6 +177,28 @@ TEST_F(ScrollHooks, ZoomTweenDrivesTheZoomScale)
     EXPECT_NEAR(view->getZoomScale(), 1.5f, 0.05f);
     run(0.5f);
     EXPECT_FLOAT_EQ(view->getZoomScale(), 2.0f);
+}
+
+TEST_F(ScrollHooks, NestedViewGivesItsParentsClippingBackAfterDrawing)
+{
+    // Outer view 100 x 100 at the origin; inside it a 50 x 50 view, then a red layer drawn
+    // after the inner view that must still be clipped by the outer one.
+    Scene* scene = runPlainScene();
+    ScrollView* outer = ScrollView::create(Size(100, 100), Node::create());
+    outer->setContentSize(Size(300, 300));
+    scene->addChild(outer);
+    ScrollView* inner = ScrollView::create(Size(50, 50), Node::create());
+    inner->setContentSize(Size(50, 50));
+    outer->getContainer()->addChild(inner, 0);
+    outer->getContainer()->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 300, 300), 1);
+    frame(0.016f);
+    unsigned char inside[4] = {};
+    unsigned char beyond[4] = {};
+    glReadPixels(75, 75, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, inside);
+    glReadPixels(150, 50, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, beyond);
+    EXPECT_EQ(inside[0], 255) << "outside the inner view, inside the outer one";
+    EXPECT_EQ(beyond[0], 0) << "the outer view's clipping holds after the inner view";
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
 }
 
 class PagingHooks : public GestureTest {

@@ -4,6 +4,8 @@
 #include <deque>
 #include <memory>
 #include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace ostrel {

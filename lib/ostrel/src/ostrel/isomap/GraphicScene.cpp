@@ -83,7 +83,7 @@ void GraphicScene::onEnter()
     if (updateMode == 0)
         scheduleUpdate();
     else if (updateCallback)
-        _scheduler->scheduleUpdate(updateCallback, 0, false);
+        _scheduler->scheduleUpdate(updateCallback, updateCallback->getPriority(), updateCallback->isPaused());
 }
 
 void GraphicScene::onExit()

@@ -28,6 +28,7 @@
 #include "ostrel/login/PlatformAzureAD.h"
 #include "ostrel/login/UserIdentity.h"
 #include "ostrel/login/UserManager.h"
+#include "ostrel/login/UserService.h"
 #include "ostrel/net/CommandReceiver.h"
 #include "ostrel/net/CurlHttpClient.h"
 #include "ostrel/net/QualityStatsHttpClient.h"
@@ -39,6 +40,7 @@
 #include "ostrel/quality/CorvaneQualityStats.h"
 #include "ostrel/quality/QualityStatsSender.h"
 #include "ostrel/realtime/ConnectionManager.h"
+#include "ostrel/realtime/IRealtimeLoginData.h"
 #include "ostrel/service/ActivityFlags.h"
 #include "ostrel/service/CurrentTime.h"
 #include "ostrel/service/Hooks.h"
@@ -427,6 +429,11 @@ void Services::setup()
         loginService->setDeviceInfo(deviceInfo);
         loginService->setHttpClient(httpClient);
         loginService->setMainDispatcher(mainThreadDispatcher);
+        // Login answers replace the player's credentials: they must carry the backend's
+        // signature under the services client's key.
+        loginService->setAnswerKey(config.http.bootstrapKey);
+        loginService->setUserService(userService);
+        loginService->installIdHooks();
     }
     if (linkingService) {
         linkingService->setLoginService(loginService);
@@ -443,7 +450,8 @@ void Services::setup()
     if (crossPromotion)
         crossPromotion->setTracker(eventTracker);
     if (connectionManager)
-        connectionManager->setup(deviceInfo, scheduler, nullptr);
+        connectionManager->setup(
+            deviceInfo, scheduler, loginService ? loginService->realtimeLoginData() : nullptr);
     if (loginStorageMigration) {
         loginStorageMigration->setStorage(storage);
         loginStorageMigration->setUserManager(userManager);

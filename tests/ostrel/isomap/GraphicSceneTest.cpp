@@ -245,6 +245,33 @@ TEST_F(GraphicScene, TwoReleasesWithinTheIntervalMakeADoubleTap)
     EXPECT_EQ(counting->doubleTaps, 1) << "0.4 s apart";
 }
 
+class CountingDelegate : public MapInteractionDelegate {
+public:
+    void update(Map*, float dt) override { seconds += dt; }
+    float seconds = 0;
+};
+
+TEST_F(GraphicScene, BothUpdateModesDriveTheMapOnlyWhileTheSceneRuns)
+{
+    CountingDelegate selfScheduled;
+    ostrel::GraphicScene* other = ostrel::GraphicScene::create(0);
+    ASSERT_TRUE(other->init(nullptr));
+    auto otherMap = Map::create(4, 4, other, &selfScheduled);
+    CountingDelegate callbackDriven;
+    map = Map::create(10, 10, scene, &callbackDriven);
+
+    run(0.5f);
+    EXPECT_NEAR(callbackDriven.seconds, 0.5f, 1e-3) << "update mode 1: the callback object";
+    EXPECT_EQ(selfScheduled.seconds, 0.0f) << "not running yet";
+
+    kiln::Director::getInstance()->replaceScene(other);
+    frame(0);
+    run(0.5f);
+    EXPECT_NEAR(selfScheduled.seconds, 0.5f, 1e-3) << "update mode 0: the scene's own update";
+    EXPECT_NEAR(callbackDriven.seconds, 0.5f, 1e-3) << "left the stage";
+    otherMap.reset();
+}
+
 TEST_F(GraphicScene, DestroyingTheMapTearsTheSceneDown)
 {
     addNode(1, 3, 3);

@@ -1,0 +1,62 @@
+#include "ostrel/social/BaseChatMessage.h"
+#include "ostrel/social/BaseChatMessagesList.h"
+#include "ostrel/social/CVSocialRequest.h"
+#include "ostrel/social/FacebookRequest.h"
+#include "ostrel/social/MessageTypes.h"
+#include "ostrel/util/AttrValue.h"
+
+#include <gtest/gtest.h>
+
+TEST(SocialRecords, SocialRequestsCarryTheirType)
+{
+    ostrel::CVSocialRequestInvite invite("Join", "Come play", "req-1");
+    EXPECT_EQ(invite.getKind(), 1);
+    EXPECT_TRUE(invite.getRecipients().empty());
+    EXPECT_EQ(invite.getDictionary().getValue("type").getString(), "invite");
+    EXPECT_EQ(invite.getDictionary().getValue("request").getString(), "req-1");
+    const ostrel::AttrDictionary inviteData = invite.getData();
+    EXPECT_EQ(inviteData.size(), 1u);
+    EXPECT_EQ(inviteData.getValue("type").getString(), "invite");
+
+    ostrel::CVSocialRequestLeaderboards boards("Top", "Scores", { "u1", "u2" }, "req-2");
+    EXPECT_EQ(boards.getKind(), 0);
+    EXPECT_EQ(boards.getRecipients(), (std::vector<std::string> { "u1", "u2" }));
+    EXPECT_EQ(boards.getData().getValue("type").getString(), "leaderboards");
+    EXPECT_EQ(boards.getDictionary().getValue("request").getString(), "req-2");
+
+    ostrel::AttrDictionary search;
+    ostrel::setFilterName(search, "dragons");
+    EXPECT_EQ(search.getValue("filter_name").getString(), "dragons");
+}
+
+TEST(SocialRecords, AppRequestFilterNames)
+{
+    ostrel::FacebookAppRequest request;
+    const std::pair<int32_t, const char*> cases[]
+        = { { 1, "app_users" }, { 2, "app_non_users" }, { 3, "" }, { 0, "" }, { -1, "" } };
+    for (const auto& [filter, name] : cases) {
+        request.filter = filter;
+        EXPECT_EQ(request.getFilterName(), name) << filter;
+    }
+}
+
+TEST(SocialRecords, TypeNamesAndEmptyList)
+{
+    EXPECT_EQ(ostrel::MessageOriginUser::getTypeName(), "user");
+    EXPECT_EQ(ostrel::MessageOriginSystem::getTypeName(), "system");
+    EXPECT_EQ(ostrel::MessageOriginAlliance::getTypeName(), "alliance");
+    EXPECT_EQ(ostrel::MessagePayloadPlainTextFactory().getTypeName(), "plain_text");
+
+    ostrel::BaseChatMessagesList list;
+    EXPECT_EQ(list.getRegistry().size(), 0u);
+    EXPECT_EQ(list.changedSignal.connectionCount(), 0u);
+    EXPECT_EQ(list.appendedSignal.connectionCount(), 0u);
+
+    ostrel::BaseChatMessage message;
+    message.text = "hi";
+    message.isSystem = true;
+    const ostrel::BaseChatMessage copy(message);
+    EXPECT_EQ(copy.text, "hi");
+    EXPECT_TRUE(copy.isSystem);
+    EXPECT_EQ(copy.timestamp, 0);
+}

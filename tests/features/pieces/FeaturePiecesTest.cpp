@@ -1,0 +1,319 @@
+#include "features/alliancerace/AllianceRacesConfigNodePositionsData.h"
+#include "features/common/OsVersionGate.h"
+#include "features/featuredata/FeatureDataDispatcher.h"
+#include "features/gamedata/ParseErrors.h"
+#include "features/offersystem/OfferSystemScheduleKeys.h"
+#include "features/performance/PerformanceManager.h"
+#include "features/retentioncalendar/RetentionCalendarDay.h"
+#include "features/runnerisland/RunFinishArguments.h"
+#include "features/runnerisland/RunnerIslandLevelParameters.h"
+#include "features/runnerisland/RunnerIslandWorld.h"
+#include "features/towerislands/TowerIslandsManager.h"
+#include "features/tutorial/TutorialEventRecord.h"
+
+#include "ostrel/signal/EventManager.h"
+#include "ostrel/util/AttrList.h"
+#include "ostrel/util/AttrValue.h"
+#include "ostrel/util/JsonAttrParser.h"
+#include "ostrel/util/JsonAttrSerializer.h"
+#include "ostrel/util/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+ostrel::AttrDictionary json(const std::string& text)
+{
+    ostrel::AttrDictionary dictionary;
+    ostrel::JsonAttrParser parser;
+    EXPECT_TRUE(parser.parse(text, dictionary)) << text;
+    return dictionary;
+}
+
+std::string toJson(const ostrel::Attr& attr)
+{
+    std::string text;
+    ostrel::JsonAttrSerializer serializer;
+    EXPECT_TRUE(serializer.serialize(attr, text));
+    return text;
+}
+
+RunnerIslandLevelParameters runnerParameters(const std::string& entries)
+{
+    return RunnerIslandLevelParameters::parse(json("{\"parameters\": [" + entries + "]}"));
+}
+
+} // namespace
+
+TEST(FeaturePieces, RunnerParametersTable)
+{
+    struct Case {
+        std::string entry;
+        int32_t initLane;
+    };
+    // Lanes are named 1..3 in the configuration; anything else keeps the middle lane.
+    for (const Case& c : { Case { R"({"name": "INIT_LANE", "value": 0})", 1 },
+             Case { R"({"name": "INIT_LANE", "value": 4})", 1 },
+             Case { R"({"name": "INIT_LANE", "value": 1})", 0 },
+             Case { R"({"name": "INIT_LANE", "value": 3})", 2 },
+             Case { R"({"name": "INIT_LANE", "value": -2})", 1 },
+             Case { R"({"name": "INIT_LANE", "value": "x"})", 1 } })
+        EXPECT_EQ(runnerParameters(c.entry).initLane, c.initLane) << c.entry;
+
+    const RunnerIslandLevelParameters defaults = runnerParameters("");
+    EXPECT_EQ(defaults.lanePositions, (std::array<float, 3> { 50.0f, 100.0f, 150.0f }));
+    EXPECT_FLOAT_EQ(defaults.jumpMaxHeight, 10.0f);
+    EXPECT_FLOAT_EQ(defaults.invulnerabilityTime, 3.0f);
+    EXPECT_EQ(defaults.characterSize, 32);
+
+    const RunnerIslandLevelParameters parsed = runnerParameters(R"(
+        {"name": "LANE_POSITIONS", "value": [10, 20.5, 30, 40]},
+        {"name": "INVULNERAVILITY_TIME", "value": 1.5},
+        {"name": "INVULNERABILITY_TIME", "value": 9},
+        {"name": "JUMP_TIME", "value": 0.4}, {"name": "MOVE_TIME", "value": 0.2},
+        {"name": "JUMP_MAX_HEIGHT", "value": 22},
+        {"name": "INIT_POSITION_X", "value": {"position": 120, "level_chunks": [3, 1, 2]}},
+        {"name": "CHARACTER_SIZE", "value": 40},
+        {"name": "CHARACTER_EXTRA_REWARD_SIZE_FRONT", "value": 5},
+        {"name": "CHARACTER_EXTRA_REWARD_SIZE_BACK", "value": 6},
+        {"name": "SOMETHING_NEW", "value": 1}, 7, {"value": 3})");
+    EXPECT_EQ(parsed.lanePositions, (std::array<float, 3> { 10.0f, 20.5f, 30.0f }));
+    EXPECT_FLOAT_EQ(parsed.invulnerabilityTime, 1.5f);
+    EXPECT_FLOAT_EQ(parsed.jumpTime, 0.4f);
+    EXPECT_FLOAT_EQ(parsed.moveTime, 0.2f);
+    EXPECT_FLOAT_EQ(parsed.jumpMaxHeight, 22.0f);
+    EXPECT_EQ(parsed.positionX, 120);
+    EXPECT_EQ(parsed.levelChunks, (std::vector<int32_t> { 3, 1, 2 }));
+    EXPECT_EQ(parsed.characterSize, 40);
+    EXPECT_EQ(parsed.characterExtraRewardSizeFront, 5);
+    EXPECT_EQ(parsed.characterExtraRewardSizeBack, 6);
+    EXPECT_EQ(parsed.initLane, 1);
+
+    // A short lane list replaces only the lanes it names.
+    EXPECT_EQ(runnerParameters(R"({"name": "LANE_POSITIONS", "value": [5]})").lanePositions,
+        (std::array<float, 3> { 5.0f, 100.0f, 150.0f }));
+}
+
+TEST(FeaturePieces, RunnerWorldFixedSteps)
+{
+    struct Physics : IRunnerPhysicsWorld {
+        std::vector<float> steps;
+        float fraction = -1;
+        int added = 0;
+        void step(float seconds) override { steps.push_back(seconds); }
+        void setInterpolation(float value) override { fraction = value; }
+        void add(void*) override { ++added; }
+    } physics;
+    RunnerIslandWorld world(physics);
+    world.advance(0.02f);
+    EXPECT_EQ(physics.steps, (std::vector<float> { 0.008f, 0.008f }));
+    EXPECT_EQ(world.getStepCount(), 2u);
+    EXPECT_NEAR(physics.fraction, 0.5f, 1e-4f);
+    // The remainder carries over: 0.004 + 0.005 makes one more step.
+    world.advance(0.005f);
+    EXPECT_EQ(world.getStepCount(), 3u);
+    EXPECT_NEAR(world.getSimulatedTime(), 0.024, 1e-6);
+    world.advance(0.0f);
+    EXPECT_EQ(world.getStepCount(), 3u);
+    int object = 0;
+    world.add(&object);
+    EXPECT_EQ(physics.added, 1);
+}
+
+TEST(FeaturePieces, RunFinishArgumentsKeepReportedCommands)
+{
+    const std::vector<RunnerInputRecord> inputs { { 10, 0 }, { 20, 5 }, { 30, 4 }, { 40, -1 },
+        { 5000000000ull, 2 } };
+    const std::vector<RunnerCollisionRecord> collisions { { 11, 0, 7, 1 }, { 12, 1, 8, 2 }, { 13, 0, 9, 3 } };
+    const ostrel::AttrList arguments = makeRunFinishArguments(inputs, 123456789012ull, collisions);
+    ASSERT_EQ(arguments.size(), 4u);
+    EXPECT_EQ(toJson(arguments.get(0)), R"([["10",0],["30",4],["5000000000",2]])");
+    EXPECT_EQ(arguments.getValue(1).getString(), "123456789012");
+    EXPECT_EQ(toJson(arguments.get(2)), R"([["11",7,"1"],["13",9,"3"]])");
+    EXPECT_EQ(toJson(arguments.get(3)), R"([["12",8,"2"]])");
+}
+
+TEST(FeaturePieces, RetentionCalendarDays)
+{
+    const auto days = RetentionCalendarDay::parseAll(json(R"({"retention_calendar": {"calendar_days": [
+        {"day_id": 1, "month": 3, "day_of_the_month": 14, "reward_id": 9, "month_zip": "m3.zip",
+         "day_asset_name": "d14", "title_tid": "tid_day"},
+        {"day_id": 2, "month": 3, "day_of_the_month": 15, "reward_id": 10}]}})"));
+    ASSERT_EQ(days.size(), 2u);
+    EXPECT_EQ(days[0].dayOfTheMonth, 14);
+    EXPECT_EQ(days[0].titleTid, "tid_day");
+    EXPECT_EQ(days[0].monthZip, "m3.zip");
+    EXPECT_EQ(days[1].titleTid, "");
+    EXPECT_EQ(days[1].dayAssetName, "");
+    EXPECT_TRUE(RetentionCalendarDay::parseAll(json("{}")).empty());
+
+    for (const char* missing : { "day_id", "month", "day_of_the_month", "reward_id" }) {
+        ostrel::AttrDictionary config = json(R"({"retention_calendar": {"calendar_days": [
+            {"day_id": 1, "month": 3, "day_of_the_month": 14, "reward_id": 9}]}})");
+        config.getDictionary("retention_calendar").getList("calendar_days").getDictionary(0).remove(missing);
+        try {
+            RetentionCalendarDay::parseAll(config);
+            ADD_FAILURE() << "no error for " << missing;
+        } catch (const ParseErrors::ParseException& error) {
+            EXPECT_EQ(error.getKind(), ParseErrors::Kind::MissingField);
+            EXPECT_EQ(error.getField(), missing);
+        }
+    }
+    EXPECT_THROW(RetentionCalendarDay::parse(json(R"({"day_id": [1], "month": 3, "day_of_the_month": 1,
+        "reward_id": 1})")),
+        ParseErrors::ParseException);
+}
+
+TEST(FeaturePieces, OsVersionGate)
+{
+    const auto gate = json(R"({"mobile_version": 10})");
+    EXPECT_EQ(isAvailableForOsVersion(gate, "6.1.7601"), OsVersionTooOld);
+    EXPECT_EQ(isAvailableForOsVersion(gate, "10.0.19045"), OsVersionAvailable);
+    EXPECT_EQ(isAvailableForOsVersion(gate, "11"), OsVersionAvailable);
+    EXPECT_EQ(isAvailableForOsVersion(gate, "unknown"), OsVersionTooOld);
+    EXPECT_EQ(isAvailableForOsVersion(json("{}"), "6.1"), OsVersionAvailable);
+    EXPECT_EQ(isAvailableForOsVersion(json(R"({"mobile_version": 0})"), "10"), OsVersionDisabled);
+    EXPECT_EQ(isAvailableForOsVersion(json(R"({"mobile_version": -3})"), "10"), OsVersionDisabled);
+    EXPECT_EQ(isAvailableForOsVersion(gate, "99999999999999999999"), OsVersionAvailable);
+}
+
+TEST(FeaturePieces, TowerNeighboursByDirection)
+{
+    TowerIslandsManager manager;
+    for (const TowerIslandCell& cell :
+        { TowerIslandCell { 2, 2 }, TowerIslandCell { 1, 2 }, TowerIslandCell { 3, 2 },
+            TowerIslandCell { 2, 1 }, TowerIslandCell { 2, 3 }, TowerIslandCell { 3, 3 } })
+        manager.addCell(cell);
+    const auto all = manager.getNeighbours({ 2, 2 });
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all.at(1)->column, 1);
+    EXPECT_EQ(all.at(0)->column, 3);
+    EXPECT_EQ(all.at(2)->row, 1);
+    EXPECT_EQ(all.at(3)->row, 3);
+    // A corner cell: only the cells that exist.
+    const auto corner = manager.getNeighbours({ 3, 3 });
+    ASSERT_EQ(corner.size(), 2u);
+    EXPECT_EQ(corner.count(1), 1u);
+    EXPECT_EQ(corner.count(2), 1u);
+}
+
+TEST(FeaturePieces, DragonAnimationsLevel)
+{
+    PerformanceManager manager;
+    EXPECT_EQ(manager.getDragonAnimationsLevel(100), 3);
+    manager.setConfig(json(R"({"numDragonAnimations": [5, 10, 20], "fallback": [1]})"));
+    EXPECT_EQ(manager.getDragonAnimationsLevel(25), 1);
+    EXPECT_EQ(manager.getDragonAnimationsLevel(20), 1);
+    EXPECT_EQ(manager.getDragonAnimationsLevel(12), 2);
+    EXPECT_EQ(manager.getDragonAnimationsLevel(5), 3);
+    EXPECT_EQ(manager.getDragonAnimationsLevel(4), 3);
+    EXPECT_EQ(manager.getThresholds("numDragonAnimations", "fallback").size(), 3u);
+    EXPECT_EQ(manager.getThresholds("missing", "fallback").size(), 1u);
+}
+
+TEST(FeaturePieces, EventManagerIgnoresDuplicateSubscriber)
+{
+    ostrel::EventManager& events = ostrel::EventManager::getInstance();
+    int owner = 0;
+    int first = 0;
+    int second = 0;
+    EXPECT_TRUE(events.subscribe(
+        "building_tapped", &owner, [&](const std::string&, const ostrel::AttrDictionary&) { ++first; }));
+    EXPECT_FALSE(events.subscribe(
+        "building_tapped", &owner, [&](const std::string&, const ostrel::AttrDictionary&) { ++second; }));
+    events.post("building_tapped");
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(events.listenerCount("building_tapped"), 1u);
+    events.unsubscribeAll(&owner);
+    EXPECT_EQ(events.listenerCount("building_tapped"), 0u);
+}
+
+TEST(FeaturePieces, FeatureDataDispatchOrder)
+{
+    struct Receiver : IFeatureDataReceiver {
+        Receiver(std::string name_, std::vector<std::string>* log_)
+            : name(std::move(name_))
+            , log(log_)
+        {
+        }
+        std::string name;
+        std::vector<std::string>* log;
+        void onFeatureData(const std::string& key, const ostrel::Attr&) override
+        {
+            log->push_back(name + ":" + key);
+        }
+    };
+    std::vector<std::string> log;
+    Receiver heroic("heroic", &log), badges("badges", &log), arenas("arenas", &log),
+        offerWall("offerWall", &log), combat("combat", &log), claim("claim", &log);
+    FeatureDataDispatcher dispatcher;
+    dispatcher.heroicRaces = &heroic;
+    dispatcher.badgeNotifications = &badges;
+    dispatcher.arenas = &arenas;
+    dispatcher.offerWall = &offerWall;
+    dispatcher.combatLeagues = &combat;
+    dispatcher.claim = &claim;
+    ostrel::ScopedSignalConnection connection = dispatcher.dataSignal.connect(
+        [&](const std::string& key, const ostrel::Attr&) { log.push_back("signal:" + key); });
+
+    const auto data = json(R"({"claimPopup": {}, "videoAds": {}, "pvpArenas": 1, "other": 2,
+        "badgeNotifications": [], "heroic_races": {}})");
+    ostrel::Petition pending;
+    dispatcher.dispatch(pending, data);
+    EXPECT_EQ(log,
+        (std::vector<std::string> { "heroic:heroic_races", "badges:badgeNotifications", "arenas:pvpArenas",
+            "offerWall:videoAds", "combat:videoAds", "claim:claimPopup", "signal:claimPopup",
+            "signal:videoAds", "signal:pvpArenas", "signal:other", "signal:badgeNotifications",
+            "signal:heroic_races" }));
+
+    log.clear();
+    ostrel::Petition cancelled;
+    cancelled.markRunning();
+    cancelled.cancel();
+    dispatcher.dispatch(cancelled, data);
+    ostrel::Petition finished;
+    finished.finish();
+    dispatcher.dispatch(finished, data);
+    EXPECT_TRUE(log.empty());
+
+    // A manager that does not exist is skipped.
+    dispatcher.heroicRaces = nullptr;
+    dispatcher.dispatch(pending, json(R"({"heroic_races": {}})"));
+    EXPECT_EQ(log, (std::vector<std::string> { "signal:heroic_races" }));
+}
+
+TEST(FeaturePieces, KeysAndSmallRecords)
+{
+    OfferSystemScheduleKeys keys(42);
+    EXPECT_EQ(static_cast<const std::string&>(keys.showIcon), "offer_system_schedule_show_icon_42");
+    EXPECT_EQ(static_cast<const std::string&>(keys.hideIcon), "offer_system_schedule_hide_icon_42");
+    EXPECT_EQ(happyHoursSchedulerKey("maze_islands"), "happy_hours_changed_maze_islands_scheduler_key");
+
+    TutorialEventRecord record;
+    record.param.setInt("kept", 1);
+    record.parse(json(R"({"event": "dragon_hatched", "param": {"dragon": 7}, "other": 3})"));
+    EXPECT_EQ(record.event, "dragon_hatched");
+    EXPECT_EQ(record.param.getValue("dragon").toInt(), 7);
+    EXPECT_EQ(record.param.getValue("kept").toInt(), 1);
+    EXPECT_EQ(record.param.size(), 2u);
+}
+
+TEST(FeaturePieces, AllianceRaceMissingPositions)
+{
+    std::vector<std::string> logged;
+    ostrel::addLogHandler(
+        0, 0, [&](int32_t, int32_t, int32_t, int32_t, const char*, const char*, int, const char* text) {
+            logged.push_back(text);
+        });
+    AllianceRacesConfigNodePositionsData data;
+    data.set(1, { { { 1.0f, 2.0f } } });
+    EXPECT_EQ(data.getNodePositionsData(1).positions.size(), 1u);
+    EXPECT_TRUE(data.getNodePositionsData(5).positions.empty());
+    ostrel::clearLogHandlers();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0], "ERROR didn't find alliance race node positions with id '5'");
+}

@@ -2,6 +2,7 @@
 
 #include "features/gamedata/ParseErrors.h"
 #include "ostrel/util/AttrDictionary.h"
+#include "ostrel/util/AttrList.h"
 #include "ostrel/util/AttrValue.h"
 
 #include <cstdint>
@@ -18,6 +19,24 @@ inline int32_t requireInt(const ostrel::AttrDictionary& dictionary, const char* 
     if (dictionary.get(key).kind() != ostrel::AttrType::Value)
         throw ParseErrors::ParseException(ParseErrors::Kind::WrongType, key);
     return dictionary.getValue(key).toInt();
+}
+
+// The attribute under a required key; ParseErrors::ParseException (missing field) when
+// absent, (wrong type) when it is not of the kind asked (ostrel::AttrType).
+inline const ostrel::Attr& requireKind(
+    const ostrel::AttrDictionary& dictionary, const char* key, int32_t kind)
+{
+    if (!dictionary.contains(key))
+        throw ParseErrors::ParseException(ParseErrors::Kind::MissingField, key);
+    const ostrel::Attr& attr = dictionary.get(key);
+    if (attr.kind() != kind)
+        throw ParseErrors::ParseException(ParseErrors::Kind::WrongType, key);
+    return attr;
+}
+
+inline float requireFloat(const ostrel::AttrDictionary& dictionary, const char* key)
+{
+    return requireKind(dictionary, key, ostrel::AttrType::Value).asValue().toFloat();
 }
 
 // The text under a key, or "" when absent.

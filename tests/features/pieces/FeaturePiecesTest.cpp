@@ -1,4 +1,5 @@
 #include "features/alliancerace/AllianceRacesConfigNodePositionsData.h"
+#include "features/buildingnews/BuildingNewsEntry.h"
 #include "features/common/OsVersionGate.h"
 #include "features/featuredata/FeatureDataDispatcher.h"
 #include "features/gamedata/ParseErrors.h"
@@ -316,4 +317,44 @@ TEST(FeaturePieces, AllianceRaceMissingPositions)
     ostrel::clearLogHandlers();
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0], "ERROR didn't find alliance race node positions with id '5'");
+}
+
+TEST(FeaturePieces, BuildingNewsRequiresEveryKey)
+{
+    const std::string full = R"({"id": 4, "building_id": 300, "mobile_building_position": [10, 20.5],
+        "news_to_display_id": [1, 2], "availability": {"from": 100, "to": 5000000000},
+        "timer_interval": [{"from": 1, "to": 2}, {"from": 3, "to": 4}], "min_level": 7,
+        "active_platforms": {"windows": "1.0-"}, "timer_scale_mobile": 0.5, "timer_position_mobile": [1, 2]})";
+    const BuildingNewsEntry entry = BuildingNewsEntry::parse(json(full));
+    EXPECT_EQ(entry.buildingId, 300);
+    EXPECT_FLOAT_EQ(entry.mobileBuildingPosition.y, 20.5f);
+    EXPECT_EQ(entry.newsToDisplayIds, (std::vector<int32_t> { 1, 2 }));
+    EXPECT_EQ(entry.availability.to, 5000000000);
+    ASSERT_EQ(entry.timerIntervals.size(), 2u);
+    EXPECT_EQ(entry.timerIntervals[1].from, 3);
+    EXPECT_EQ(entry.minLevel, 7);
+    EXPECT_EQ(entry.activePlatforms.size(), 1u);
+    EXPECT_FLOAT_EQ(entry.timerScaleMobile, 0.5f);
+
+    for (const char* key : { "id", "building_id", "mobile_building_position", "news_to_display_id",
+             "availability", "timer_interval", "min_level", "active_platforms", "timer_scale_mobile",
+             "timer_position_mobile" }) {
+        ostrel::AttrDictionary broken = json(full);
+        broken.remove(key);
+        try {
+            BuildingNewsEntry::parse(broken);
+            ADD_FAILURE() << "no error without " << key;
+        } catch (const ParseErrors::ParseException& error) {
+            EXPECT_EQ(error.getKind(), ParseErrors::Kind::MissingField);
+            EXPECT_EQ(error.getField(), key);
+        }
+    }
+    ostrel::AttrDictionary shortPoint = json(full);
+    shortPoint.set("timer_position_mobile", new ostrel::AttrList());
+    EXPECT_THROW(BuildingNewsEntry::parse(shortPoint), ParseErrors::ParseException);
+
+    ostrel::AttrDictionary list = json("{\"items\": [" + full + ", " + full + "]}");
+    EXPECT_EQ(BuildingNewsEntry::parseList(list.getList("items")).size(), 2u);
+    EXPECT_THROW(BuildingNewsEntry::parseList(json(R"({"items": [3]})").getList("items")),
+        ParseErrors::ParseException);
 }

@@ -1,4 +1,6 @@
 #include "features/chat/SystemChatMessages.h"
+#include "features/gamelinking/GameLinkingAlert.h"
+#include "ostrel/platform/IAlertView.h"
 
 #include "ostrel/localization/LocalizationTable.h"
 #include "ostrel/util/AttrDictionary.h"
@@ -92,4 +94,35 @@ TEST_F(SocialRecords, UnknownPayloadsGiveNoMessage)
     EXPECT_TRUE(buildNoChatMessages(payload(1002, { { "user_name", "x" } })).empty());
     EXPECT_EQ(BVChatMessage().type, 9999);
     EXPECT_FALSE(BVChatMessage().isSystem);
+}
+
+TEST_F(SocialRecords, GameLinkingFailureAlert)
+{
+    // Records what the dialog was asked to show; the real one is the GTK dialog.
+    struct RecordingAlert : ostrel::IAlertView {
+        std::string title, message;
+        int shown = 0;
+        ostrel::IAlertView& setMessage(const std::string& text) override
+        {
+            message = text;
+            return *this;
+        }
+        ostrel::IAlertView& setTitle(const std::string& text) override
+        {
+            title = text;
+            return *this;
+        }
+        ostrel::IAlertView& setAcceptButton(const std::string&) override { return *this; }
+        ostrel::IAlertView& setCancelButton(const std::string&) override { return *this; }
+        ostrel::IAlertView& setInput(int) override { return *this; }
+        void show(Callback) override { ++shown; }
+    } alert;
+    auto& table = ostrel::LocalizationTable::defaultInstance();
+    table.set("tid_game_linking_login_error_title", "Linking failed", "");
+    table.set("tid_game_linking_login_error_message", "Try again later", "");
+    showGameLinkingFailedAlert(alert);
+    EXPECT_EQ(alert.title, "Linking failed");
+    EXPECT_EQ(alert.message, "Try again later");
+    EXPECT_EQ(alert.shown, 1);
+    EXPECT_STREQ(kGameLinkingAlertId, "GameCenterManager");
 }

@@ -1,6 +1,7 @@
 #include "features/alliancerace/AllianceRacesConfigNodePositionsData.h"
 #include "features/buildingnews/BuildingNewsEntry.h"
 #include "features/common/OsVersionGate.h"
+#include "features/common/SmallFeatureRules.h"
 #include "features/featuredata/FeatureDataDispatcher.h"
 #include "features/gamedata/ParseErrors.h"
 #include "features/offersystem/OfferSystemScheduleKeys.h"
@@ -15,6 +16,7 @@
 #include "ostrel/signal/EventManager.h"
 #include "ostrel/util/AttrList.h"
 #include "ostrel/util/AttrValue.h"
+#include "ostrel/util/IUserDefaults.h"
 #include "ostrel/util/JsonAttrParser.h"
 #include "ostrel/util/JsonAttrSerializer.h"
 #include "ostrel/util/Log.h"
@@ -357,4 +359,45 @@ TEST(FeaturePieces, BuildingNewsRequiresEveryKey)
     EXPECT_EQ(BuildingNewsEntry::parseList(list.getList("items")).size(), 2u);
     EXPECT_THROW(BuildingNewsEntry::parseList(json(R"({"items": [3]})").getList("items")),
         ParseErrors::ParseException);
+}
+
+TEST(FeaturePieces, SmallRules)
+{
+    const auto settings = json(R"({"enabled": true, "marginLeft": 12.5, "layout": "grid"})");
+    EXPECT_TRUE(remote_ui::enabled(settings)->asValue().toBool());
+    EXPECT_FLOAT_EQ(remote_ui::marginLeft(settings)->asValue().toFloat(), 12.5f);
+    EXPECT_EQ(remote_ui::layout(settings)->asValue().getString(), "grid");
+    const auto missing = remote_ui::bubbleStyle(settings);
+    EXPECT_EQ(missing->asValue().getValueType(), ostrel::AttrValueType::None);
+    EXPECT_FALSE(remote_ui::newStyle(settings)->asValue().toBool());
+
+    ostrel::MemoryUserDefaults storage;
+    EXPECT_EQ(incrementBattlePassSessionCounter(storage), 1);
+    EXPECT_EQ(incrementBattlePassSessionCounter(storage), 2);
+    EXPECT_EQ(storage.getInt64("battle_pass_session_counter", 0), 2);
+
+    std::vector<std::string> ran;
+    VideoAdsSpeedUpTargets targets { [&](int64_t value) { ran.push_back("1:" + std::to_string(value)); },
+        [&] { ran.push_back("2"); }, [&] { ran.push_back("3"); } };
+    EXPECT_TRUE(routeVideoAdsSpeedUp(1, 40, targets));
+    EXPECT_FALSE(routeVideoAdsSpeedUp(1, std::nullopt, targets));
+    EXPECT_TRUE(routeVideoAdsSpeedUp(2, std::nullopt, targets));
+    EXPECT_TRUE(routeVideoAdsSpeedUp(3, 5, targets));
+    EXPECT_FALSE(routeVideoAdsSpeedUp(4, 5, targets));
+    EXPECT_FALSE(routeVideoAdsSpeedUp(0, 5, targets));
+    EXPECT_EQ(ran, (std::vector<std::string> { "1:40", "2", "3" }));
+
+    EXPECT_FLOAT_EQ(delayUntil(1300, 1000), 300.0f);
+
+    std::vector<int32_t> many(40);
+    for (int32_t i = 0; i < 40; ++i)
+        many[i] = i;
+    const auto rescued = takeRescueCandidates(many, [](int32_t d) { return int64_t(d) << 33; });
+    EXPECT_EQ(rescued.size(), 30u);
+    EXPECT_EQ(rescued.rbegin()->second, 29);
+
+    const auto key = [](int32_t dragon) { return int64_t(dragon == 7 ? 100 : dragon); };
+    EXPECT_EQ(mostCountedDragon({ 3, 3, 5, 5, 5, 9, 9, 9, 9 }, { 3, 5 }, key), 5);
+    EXPECT_EQ(mostCountedDragon({ 7, 8, 8, 7 }, { 7, 8 }, key), 7);
+    EXPECT_EQ(mostCountedDragon({ 1, 2 }, {}, key), -1);
 }

@@ -1,3 +1,4 @@
+#include "ostrel/social/AccountLinkListener.h"
 #include "ostrel/social/BaseChatMessage.h"
 #include "ostrel/social/BaseChatMessagesList.h"
 #include "ostrel/social/CVSocialRequest.h"
@@ -59,4 +60,30 @@ TEST(SocialRecords, TypeNamesAndEmptyList)
     EXPECT_EQ(copy.text, "hi");
     EXPECT_TRUE(copy.isSystem);
     EXPECT_EQ(copy.timestamp, 0);
+}
+
+TEST(SocialRecords, AccountLinkDispatchFixedAtCreation)
+{
+    auto accepting = std::make_shared<ostrel::AccountLinkListener>();
+    accepting->addAcceptedPair("fb", "friends");
+    auto otherKey = std::make_shared<ostrel::AccountLinkListener>();
+    otherKey->addAcceptedPair("fb", "photos");
+    auto swapped = std::make_shared<ostrel::AccountLinkListener>();
+    swapped->addAcceptedPair("friends", "fb");
+    std::vector<std::shared_ptr<ostrel::AccountLinkListener>> listeners { accepting, otherKey, swapped };
+    const ostrel::AccountLinkListenerDispatch dispatch(listeners, "friends", 7);
+    // A listener registered after the dispatch was made is not told.
+    auto late = std::make_shared<ostrel::AccountLinkListener>();
+    late->addAcceptedPair("fb", "friends");
+    listeners.push_back(late);
+
+    ostrel::Petition petition;
+    dispatch("fb", "token-1", petition);
+    EXPECT_EQ(accepting->getEntry(7, "friends"), "token-1");
+    EXPECT_EQ(otherKey->getEntry(7, "friends"), "");
+    EXPECT_EQ(swapped->getEntry(7, "friends"), "");
+    EXPECT_EQ(late->getEntry(7, "friends"), "");
+    dispatch("gc", "token-2", petition);
+    EXPECT_EQ(accepting->getEntry(7, "friends"), "token-1");
+    EXPECT_EQ(accepting->getEntry(8, "friends"), "");
 }

@@ -401,3 +401,19 @@ TEST(FeaturePieces, SmallRules)
     EXPECT_EQ(mostCountedDragon({ 7, 8, 8, 7 }, { 7, 8 }, key), 7);
     EXPECT_EQ(mostCountedDragon({ 1, 2 }, {}, key), -1);
 }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size);
+
+TEST(FeaturePieces, MalformedConfigurationsFailCleanly)
+{
+    for (const std::string input :
+        { "", "{", "[]", "null", R"({"parameters": 5})",
+            R"({"parameters": [{"name": "LANE_POSITIONS", "value": {"a": 1}}, {"name": "INIT_POSITION_X", "value": 3}]})",
+            R"({"retention_calendar": {"calendar_days": [{"day_id": 1}]}})",
+            R"({"retention_calendar": {"calendar_days": [7, "x"]}})",
+            R"({"items": [{"id": 1}], "type": 1002})",
+            R"({"user_avatars": {"user_avatars": [{"id": "x", "image": 4}, 5]}, "avatarId": [1]})",
+            R"({"avatars": [{"user_id": 5, "avatar_id": {"x": 1}}]})", R"({"event": {}, "param": [1, 2]})" })
+        EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size()), 0)
+            << input;
+}

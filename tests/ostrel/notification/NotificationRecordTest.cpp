@@ -1,6 +1,8 @@
 #include "ostrel/notification/EmptyNotificationCenter.h"
 #include "ostrel/notification/Notification.h"
 #include "ostrel/notification/NotificationCenter.h"
+#include "ostrel/service/FrameworkConfiguration.h"
+#include "ostrel/service/Services.h"
 
 #include "ostrel/util/AttrValue.h"
 
@@ -72,4 +74,22 @@ TEST(NotificationRecord, EmptyCenterHasNoEffect)
     EXPECT_FALSE(platform->areNotificationsEnabled());
     EXPECT_FALSE(center.areNotificationsEnabled());
     EXPECT_TRUE(center.getPending().empty());
+}
+
+// The centre as the application's launch sets it up: the services record builds it over
+// the empty platform centre when notifications are enabled.
+TEST(NotificationRecord, ThroughTheServicesRecord)
+{
+    ostrel::FrameworkConfiguration config;
+    config.notificationCenterEnabled = true;
+    ostrel::Services::configure(std::move(config));
+    ASSERT_TRUE(ostrel::Services::initialize());
+    auto center = ostrel::Services::getInstance().notificationCenter;
+    ASSERT_NE(center, nullptr);
+    EXPECT_NE(dynamic_cast<ostrel::EmptyNotificationCenter*>(center->getPlatform()), nullptr);
+    EXPECT_FALSE(center->areNotificationsEnabled());
+    center->addPending(1, makeNotification(10, 2, 5));
+    EXPECT_EQ(center->getPending().at(0).second.getFireTime(), 15);
+    ostrel::Services::getInstance().shutdown();
+    ostrel::Services::configure({});
 }

@@ -1,4 +1,5 @@
 #include "features/alliancerace/AllianceRacesConfigNodePositionsData.h"
+#include "features/battle/BattleTask.h"
 #include "features/buildingnews/BuildingNewsEntry.h"
 #include "features/common/OsVersionGate.h"
 #include "features/common/SmallFeatureRules.h"
@@ -10,6 +11,7 @@
 #include "features/runnerisland/RunFinishArguments.h"
 #include "features/runnerisland/RunnerIslandLevelParameters.h"
 #include "features/runnerisland/RunnerIslandWorld.h"
+#include "features/runnerisland/RunnerMissionTables.h"
 #include "features/towerislands/TowerIslandsManager.h"
 #include "features/tutorial/TutorialEventRecord.h"
 
@@ -416,4 +418,44 @@ TEST(FeaturePieces, MalformedConfigurationsFailCleanly)
             R"({"avatars": [{"user_id": 5, "avatar_id": {"x": 1}}]})", R"({"event": {}, "param": [1, 2]})" })
         EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size()), 0)
             << input;
+}
+
+TEST(FeaturePieces, RunnerMissionTablesAndBattleTasks)
+{
+    EXPECT_EQ(runnerMissionIcon(0), "runner_island/Assets/ic-item-hatch.png");
+    EXPECT_EQ(runnerMissionIcon(6), "runner_island/Assets/ic-item-tournament_battle.png");
+    EXPECT_EQ(runnerMissionTextKey(5), "tid_runner_mission_breed");
+    EXPECT_EQ(runnerMissionTextKey(1), "tid_runner_mission_collect_gold");
+    for (int32_t kind : { -1, 7, 100 }) {
+        EXPECT_EQ(runnerMissionIcon(kind), "") << kind;
+        EXPECT_EQ(runnerMissionTextKey(kind), "") << kind;
+    }
+
+    struct Step : BattleTask {
+        std::vector<std::string>* log;
+        std::string name;
+        Step(std::vector<std::string>* log_, std::string name_)
+            : log(log_)
+            , name(std::move(name_))
+        {
+        }
+        void onStart() override { log->push_back(name + " start"); }
+        void onFinish() override { log->push_back(name + " finish"); }
+    };
+    std::vector<std::string> log;
+    Step first(&log, "a");
+    first.setSuccessor(std::make_unique<Step>(&log, "stale"));
+    first.start();
+    EXPECT_TRUE(first.isStarted());
+    first.setSuccessor(std::make_unique<Step>(&log, "b"));
+    std::unique_ptr<BattleTask> next = first.finish();
+    ASSERT_NE(next, nullptr);
+    next->start();
+    EXPECT_EQ(next->finish(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string> { "a start", "a finish", "b start", "b finish" }));
+    // A successor set before starting is discarded by the start.
+    Step again(&log, "c");
+    again.setSuccessor(std::make_unique<Step>(&log, "d"));
+    again.start();
+    EXPECT_EQ(again.finish(), nullptr);
 }

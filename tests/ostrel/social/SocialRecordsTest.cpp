@@ -3,6 +3,7 @@
 #include "ostrel/social/BaseChatMessagesList.h"
 #include "ostrel/social/CVSocialRequest.h"
 #include "ostrel/social/FacebookRequest.h"
+#include "ostrel/social/ISocialInformation.h"
 #include "ostrel/social/MessageTypes.h"
 #include "ostrel/util/AttrValue.h"
 
@@ -86,4 +87,30 @@ TEST(SocialRecords, AccountLinkDispatchFixedAtCreation)
     dispatch("gc", "token-2", petition);
     EXPECT_EQ(accepting->getEntry(7, "friends"), "token-1");
     EXPECT_EQ(accepting->getEntry(8, "friends"), "");
+}
+
+TEST(SocialRecords, InboxAsksForFriendsAccess)
+{
+    struct Recording : ostrel::ISocialInformation {
+        std::vector<std::string> keys;
+        size_t requestSize = 99;
+        bool hadCallback = true;
+        ostrel::Petition socialInformationRequest(
+            const std::string& key, const ostrel::AttrDictionary& request, Callback callback) override
+        {
+            keys.push_back(key);
+            requestSize = request.size();
+            hadCallback = static_cast<bool>(callback);
+            return ostrel::Petition();
+        }
+        ostrel::Petition playersInfoRequest(
+            const std::vector<std::string>&, const std::string&, int32_t, Callback) override
+        {
+            return ostrel::Petition();
+        }
+    } social;
+    ostrel::requestFriendsAccess(social);
+    EXPECT_EQ(social.keys, (std::vector<std::string> { "social.friends_access" }));
+    EXPECT_EQ(social.requestSize, 0u);
+    EXPECT_FALSE(social.hadCallback);
 }

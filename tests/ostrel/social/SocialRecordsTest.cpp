@@ -5,6 +5,7 @@
 #include "ostrel/social/FacebookRequest.h"
 #include "ostrel/social/ISocialInformation.h"
 #include "ostrel/social/MessageTypes.h"
+#include "ostrel/social/SocialRequestSender.h"
 #include "ostrel/util/AttrValue.h"
 
 #include <gtest/gtest.h>
@@ -113,4 +114,39 @@ TEST(SocialRecords, InboxAsksForFriendsAccess)
     EXPECT_EQ(social.keys, (std::vector<std::string> { "social.friends_access" }));
     EXPECT_EQ(social.requestSize, 0u);
     EXPECT_FALSE(social.hadCallback);
+}
+
+TEST(SocialRecords, SendingRequestsThroughTheConnection)
+{
+    struct Connection : ostrel::ISocialConnection {
+        std::vector<std::shared_ptr<ostrel::CVSocialRequest>> sent;
+        std::vector<Callback> callbacks;
+        ostrel::Petition sendSocialRequest(
+            std::shared_ptr<ostrel::CVSocialRequest> request, Callback callback) override
+        {
+            sent.push_back(request);
+            callbacks.push_back(std::move(callback));
+            ostrel::Petition petition;
+            petition.markRunning();
+            return petition;
+        }
+    } connection;
+    int completed = 0;
+    ostrel::sendInviteRequest(connection, "Join", "Come", [&](ostrel::Petition&) { ++completed; });
+    ostrel::sendLeaderboardsRequest(
+        connection, "Top", "Scores", { "u1" }, [&](ostrel::Petition&) { ++completed; });
+    ASSERT_EQ(connection.sent.size(), 2u);
+    EXPECT_EQ(connection.sent[0]->getData().getValue("type").getString(), "invite");
+    EXPECT_EQ(connection.sent[0]->getKind(), 1);
+    EXPECT_EQ(connection.sent[1]->getData().getValue("type").getString(), "leaderboards");
+    EXPECT_EQ(connection.sent[1]->getRecipients(), (std::vector<std::string> { "u1" }));
+
+    ostrel::Petition pending;
+    pending.markRunning();
+    connection.callbacks[0](pending, *connection.sent[0]);
+    ostrel::Petition cancelled;
+    cancelled.markRunning();
+    cancelled.cancel();
+    connection.callbacks[1](cancelled, *connection.sent[1]);
+    EXPECT_EQ(completed, 1);
 }

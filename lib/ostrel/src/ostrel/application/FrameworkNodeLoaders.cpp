@@ -1,6 +1,9 @@
 #include "ostrel/application/FrameworkNodeLoaders.h"
 
 #include "ostrel/application/BridgeHelperKiln.h"
+#include "ostrel/view/CVSafeArea.h"
+#include "ostrel/view/CVViewComponentLoader.h"
+#include "ostrel/view/KLDownloadedSprite.h"
 
 #include "kiln/editor-support/kilnbuilder/NodeLoaderLibrary.h"
 #include "kiln/extensions/CVActivityIndicatorLoader.h"
@@ -9,20 +12,19 @@
 
 namespace ostrel {
 
-void registerFrameworkNodeLoaders(kiln::kilnbuilder::NodeLoaderLibrary* library)
+void registerFrameworkNodeLoaders()
 {
     using namespace kiln::extension;
-    if (!library)
-        library = kiln::kilnbuilder::NodeLoaderLibrary::getInstance();
+    kiln::kilnbuilder::NodeLoaderLibrary* library = kiln::kilnbuilder::NodeLoaderLibrary::getInstance();
 
     // One clipping loader serves both names; older layouts spell it "ClipingNode".
     KLClippingNodeLoader* clipping = KLClippingNodeLoader::loader();
     library->registerNodeLoader("KLClippingNode", clipping);
     library->registerNodeLoader("ClipingNode", clipping);
-    // "CVSafeArea": CVSafeAreaLoader, with the layout-bound views.
+    library->registerNodeLoader("CVSafeArea", CVSafeAreaLoader::loader());
     // "CVBackgroundSprite" and "KLBackgroundSprite": two KLBackgroundSpriteLoader objects,
     // with the decorative sprites.
-    // "KLDownloadedSprite": KLDownloadedSpriteLoader, with the layout-bound views.
+    library->registerNodeLoader("KLDownloadedSprite", KLDownloadedSpriteLoader::loader());
     // "KLPatternSprite": KLPatternSpriteLoader, with the decorative sprites.
     // "KLCorvaneLoginUserSprite": KLCorvaneLoginUserSpriteLoader, with the decorative
     // sprites.
@@ -31,6 +33,7 @@ void registerFrameworkNodeLoaders(kiln::kilnbuilder::NodeLoaderLibrary* library)
     BridgeHelperKiln::registerEffectEmitterLoader(library);
     // The view-component registry's node types come last and never replace a name
     // registered above (its copy checks getNodeLoader first).
+    registerViewComponentLoaders();
 }
 
 } // namespace ostrel

@@ -153,6 +153,15 @@ TEST_F(RichMarkup, AnchorDefaultsStyleLinks)
     EXPECT_EQ(text->_glowColor, Color3B(0, 0, 255));
 }
 
+TEST_F(RichMarkup, EscapedPlayerTextStaysText)
+{
+    const std::string name = "<a href='javascript:x'>Bob & \"co\"</a><br/>";
+    RichElementText* text = onlyText("<b>" + ui::RichText::escapeMarkupText(name) + "</b>");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->_text, name);
+    EXPECT_EQ(text->_flags, RichElementText::BOLD_FLAG);
+}
+
 TEST_F(RichMarkup, RegisteredTagsReplaceEarlierOnes)
 {
     auto sized = [](float size) {

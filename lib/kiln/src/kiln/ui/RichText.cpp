@@ -215,6 +215,34 @@ Color3B RichText::color3BWithString(const std::string& color)
     return Color3B::WHITE;
 }
 
+std::string RichText::escapeMarkupText(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 void RichText::setDefaults(const ValueMap& defaults)
 {
     for (const auto& [key, value] : defaults)

@@ -87,6 +87,9 @@ public:
     static void setTagDescription(const std::string& tag, bool isFontElement, const TagHandler& handler);
 
     static Color3B color3BWithString(const std::string& color);
+    // Text from players or servers made safe to place inside markup: "&", "<", ">" and
+    // quotes become character references, so the text cannot open tags or links.
+    static std::string escapeMarkupText(const std::string& text);
 
     // ---- defaults ----
     ValueMap& getDefaults() { return _defaults; }

@@ -143,6 +143,7 @@ TEST_F(EditBox, TypeThenCancel)
     EXPECT_TRUE(impl(box)->isEditing());
 
     type(U"abc");
+    Director::getInstance()->drawScene(); // the box and the surface draw over the scene
     EXPECT_EQ(label->getString(), "abc");
     EXPECT_FALSE(placeholder->isVisible());
     EXPECT_EQ(box->getText(), "abc");

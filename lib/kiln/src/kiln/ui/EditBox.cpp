@@ -214,6 +214,14 @@ void EditBox::onExit()
         _editBoxImpl->closeKeyboard();
 }
 
+void EditBox::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
+{
+    Widget::draw(renderer, transform, flags);
+    // Only whether the transform changed matters to the platform side.
+    if (_editBoxImpl)
+        _editBoxImpl->draw(renderer, transform, flags & 1u);
+}
+
 void EditBox::adaptRenderers()
 {
     const Size& size = getContentSize();

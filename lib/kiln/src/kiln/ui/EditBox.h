@@ -98,6 +98,8 @@ public:
     void setVisible(bool visible) override;
     void onEnter() override;
     void onExit() override;
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    using Widget::draw;
 
     void keyboardWillShow(IMEKeyboardNotificationInfo& info) override;
     void keyboardWillHide(IMEKeyboardNotificationInfo& info) override;

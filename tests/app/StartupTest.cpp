@@ -234,7 +234,8 @@ public:
             providerName = provider->name();
         auto* library = kiln::kilnbuilder::NodeLoaderLibrary::getInstance();
         for (const char* name : { "KLClippingNode", "ClipingNode", "CVSafeArea", "KLDownloadedSprite",
-                 "KLTouchableNode", "CVActivityIndicator", "EffekseerEmitter" })
+                 "KLTouchableNode", "CVActivityIndicator", "EffekseerEmitter", "CVBackgroundSprite",
+                 "KLBackgroundSprite", "KLPatternSprite", "KLCorvaneLoginUserSprite", "CVTiledSprite" })
             loadersRegistered += library->getNodeLoader(name) ? 1 : 0;
         kiln::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
             kiln::Director::EVENT_AFTER_DRAW, [this, view](kiln::EventCustom*) {
@@ -284,7 +285,7 @@ TEST(Startup, DelegateLaunchesThroughTheFrameworkAndShutsItDown)
         EXPECT_TRUE(app.servicesUp);
         EXPECT_GE(app.schedulerTicks, 2) << "the framework's scheduler runs with the frames";
         EXPECT_EQ(app.providerName, "kiln AudioEngine");
-        EXPECT_EQ(app.loadersRegistered, 7);
+        EXPECT_EQ(app.loadersRegistered, 12);
         EXPECT_EQ(app.stateInBackground, ostrel::KilnApplication::Background);
         EXPECT_FALSE(app.isInBackground());
         EXPECT_EQ(app.getMemoryWarningCount(), 1);

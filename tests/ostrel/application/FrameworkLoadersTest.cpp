@@ -5,6 +5,8 @@
 #include "ostrel/application/BridgeHelperKiln.h"
 #include "ostrel/application/FrameworkNodeLoaders.h"
 #include "ostrel/efk/EffectEmitter.h"
+#include "ostrel/sprite/CVTiledSprite.h"
+#include "ostrel/sprite/KLCorvaneLoginUserSprite.h"
 #include "ostrel/view/CVSafeArea.h"
 #include "ostrel/view/CVViewComponentLoader.h"
 #include "ostrel/view/KLDownloadedSprite.h"
@@ -16,6 +18,8 @@
 #include "kiln/editor-support/kilnbuilder/NodeLoaderLibrary.h"
 #include "kiln/extensions/CVActivityIndicator.h"
 #include "kiln/extensions/GlDirectorFixture.h"
+#include "kiln/extensions/KLBackgroundSprite.h"
+#include "kiln/extensions/KLPatternSprite.h"
 #include "kiln/extensions/KLTouchableNodeWithDelay.h"
 #include "kiln/platform/FileUtils.h"
 
@@ -62,6 +66,8 @@ TEST_F(FrameworkLoaders, EveryRegisteredNameLoadsItsNode)
     // One clipping loader object serves both spellings.
     ASSERT_NE(library->getNodeLoader("KLClippingNode"), nullptr);
     EXPECT_EQ(library->getNodeLoader("KLClippingNode"), library->getNodeLoader("ClipingNode"));
+    // The two background names do not share one.
+    EXPECT_NE(library->getNodeLoader("CVBackgroundSprite"), library->getNodeLoader("KLBackgroundSprite"));
 
     struct Row {
         const char* name;
@@ -80,6 +86,15 @@ TEST_F(FrameworkLoaders, EveryRegisteredNameLoadsItsNode)
         { "CVActivityIndicator",
             [](kiln::Node* n) { return dynamic_cast<kiln::extension::CVActivityIndicator*>(n) != nullptr; } },
         { "EffekseerEmitter", [](kiln::Node* n) { return dynamic_cast<efk::EffectEmitter*>(n) != nullptr; } },
+        { "CVBackgroundSprite",
+            [](kiln::Node* n) { return dynamic_cast<kiln::extension::KLBackgroundSprite*>(n) != nullptr; } },
+        { "KLBackgroundSprite",
+            [](kiln::Node* n) { return dynamic_cast<kiln::extension::KLBackgroundSprite*>(n) != nullptr; } },
+        { "KLPatternSprite",
+            [](kiln::Node* n) { return dynamic_cast<kiln::extension::KLPatternSprite*>(n) != nullptr; } },
+        { "KLCorvaneLoginUserSprite",
+            [](kiln::Node* n) { return dynamic_cast<ostrel::KLCorvaneLoginUserSprite*>(n) != nullptr; } },
+        { "CVTiledSprite", [](kiln::Node* n) { return dynamic_cast<ostrel::CVTiledSprite*>(n) != nullptr; } },
     };
     KlbiDocument doc;
     doc.root.className = "KLNode";

@@ -38,8 +38,8 @@ namespace wire = ostrel::login_wire;
 
 namespace {
 
-// Login forms are a few hundred bytes; packets carry many commands.
-constexpr size_t kMaxLoginBody = 8 * 1024;
+// Login forms are a few hundred bytes, but a login may carry many linked-account mappings.
+constexpr size_t kMaxLoginBody = 1024 * 1024;
 constexpr size_t kMaxPacketBody = 1024 * 1024;
 // Ledger entries kept per session: a resend only ever concerns the last packets.
 constexpr size_t kLedgerEntriesKept = 1000;

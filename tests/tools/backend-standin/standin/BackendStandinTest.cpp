@@ -196,9 +196,9 @@ TEST_P(BackendStandinLogin, Table)
         EXPECT_EQ(brimvale::test::readFile(stateFile), stateBefore) << row.name;
     }
 
-    // A body over 8 KB is refused as too large in the stand-in's own signed form (also past
+    // A body over 1 MB is refused as too large in the stand-in's own signed form (also past
     // the HTTP library's own limit on form bodies), and nothing changes.
-    for (const size_t padding : { size_t { 9000 }, size_t { 1 } << 21 }) {
+    for (const size_t padding : { (size_t { 1 } << 20) + 1, size_t { 1 } << 21 }) {
         auto large
             = post("/api/user/42/dev-1/login", loginForm("42", token) + "&pad=" + std::string(padding, 'a'));
         ASSERT_TRUE(large);
@@ -210,7 +210,7 @@ TEST_P(BackendStandinLogin, Table)
     // The same connection still serves the next request after a body that was dropped.
     auto sameConnection = client();
     sameConnection->set_keep_alive(true);
-    const std::string big = loginForm("42", token) + "&pad=" + std::string(20000, 'a');
+    const std::string big = loginForm("42", token) + "&pad=" + std::string((1 << 20) + 1000, 'a');
     httplib::Headers bigHeaders { { "X-Accept", "cv-sign" },
         { "x-cv-sign", BackendStandin::hmacHex(standin.signingKey(), big) } };
     EXPECT_EQ(

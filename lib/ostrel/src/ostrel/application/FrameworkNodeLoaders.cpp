@@ -1,13 +1,17 @@
 #include "ostrel/application/FrameworkNodeLoaders.h"
 
 #include "ostrel/application/BridgeHelperKiln.h"
+#include "ostrel/sprite/CVTiledSpriteLoader.h"
+#include "ostrel/sprite/KLCorvaneLoginUserSpriteLoader.h"
 #include "ostrel/view/CVSafeArea.h"
 #include "ostrel/view/CVViewComponentLoader.h"
 #include "ostrel/view/KLDownloadedSprite.h"
 
 #include "kiln/editor-support/kilnbuilder/NodeLoaderLibrary.h"
 #include "kiln/extensions/CVActivityIndicatorLoader.h"
+#include "kiln/extensions/KLBackgroundSpriteLoader.h"
 #include "kiln/extensions/KLClippingNodeLoader.h"
+#include "kiln/extensions/KLPatternSpriteLoader.h"
 #include "kiln/extensions/KLTouchableNodeWithDelayLoader.h"
 
 namespace ostrel {
@@ -22,12 +26,13 @@ void registerFrameworkNodeLoaders()
     library->registerNodeLoader("KLClippingNode", clipping);
     library->registerNodeLoader("ClipingNode", clipping);
     library->registerNodeLoader("CVSafeArea", CVSafeAreaLoader::loader());
-    // "CVBackgroundSprite" and "KLBackgroundSprite": two KLBackgroundSpriteLoader objects,
-    // with the decorative sprites.
+    // The two background names each get their own loader object.
+    library->registerNodeLoader("CVBackgroundSprite", KLBackgroundSpriteLoader::loader());
+    library->registerNodeLoader("KLBackgroundSprite", KLBackgroundSpriteLoader::loader());
     library->registerNodeLoader("KLDownloadedSprite", KLDownloadedSpriteLoader::loader());
-    // "KLPatternSprite": KLPatternSpriteLoader, with the decorative sprites.
-    // "KLCorvaneLoginUserSprite": KLCorvaneLoginUserSpriteLoader, with the decorative
-    // sprites.
+    library->registerNodeLoader("KLPatternSprite", KLPatternSpriteLoader::loader());
+    library->registerNodeLoader("KLCorvaneLoginUserSprite", KLCorvaneLoginUserSpriteLoader::loader());
+    library->registerNodeLoader("CVTiledSprite", CVTiledSpriteLoader::loader());
     library->registerNodeLoader("KLTouchableNode", KLTouchableNodeWithDelayLoader::loader());
     library->registerNodeLoader("CVActivityIndicator", CVActivityIndicatorLoader::loader());
     BridgeHelperKiln::registerEffectEmitterLoader(library);

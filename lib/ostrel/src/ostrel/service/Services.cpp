@@ -46,7 +46,9 @@
 #include "ostrel/service/Hooks.h"
 #include "ostrel/service/Service.h"
 #include "ostrel/simplebackend/CommandQueue.h"
+#include "ostrel/simplebackend/CrashNotifier.h"
 #include "ostrel/simplebackend/MessageCenter.h"
+#include "ostrel/simplebackend/QualityStatsSender.h"
 #include "ostrel/social/PlatformFacebook.h"
 #include "ostrel/storage/TransitionAttrStorage.h"
 #include "ostrel/tracking/AdTrackingService.h"
@@ -275,7 +277,10 @@ void Services::setupNetworking()
     std::unique_ptr<ICrashNotifier> notifier;
     if (makers.crashNotifier)
         notifier = makers.crashNotifier(*this, config.simpleBackendEnabled);
-    else if (!config.simpleBackendEnabled)
+    else if (config.simpleBackendEnabled)
+        notifier
+            = std::make_unique<simplebackend::CrashNotifier>(deviceInfo, [this] { return eventTracker; });
+    else
         notifier = std::make_unique<CrashNotifier>(deviceInfo, httpClient);
     put(k_crashReporter, crashReporter,
         std::make_shared<CrashReporterManager>(std::make_unique<EmptyCrashReporter>(), deviceInfo,
@@ -414,7 +419,11 @@ void Services::setup()
     if (deviceTier)
         deviceTier->init(deviceInfo);
     if (qualityStats) {
-        auto sender = std::make_unique<QualityStatsSender>();
+        std::unique_ptr<IQualityStatsSender> sender;
+        if (config.simpleBackendEnabled)
+            sender = std::make_unique<simplebackend::QualityStatsSender>(eventTracker);
+        else
+            sender = std::make_unique<QualityStatsSender>();
         sender->setup(deviceInfo, httpClient);
         qualityStats->init(std::move(sender), scheduler, workDispatcher);
         qualityStats->addWatchedClient(std::dynamic_pointer_cast<QualityStatsHttpClient>(httpClient));

@@ -388,6 +388,11 @@ void RichText::openUrl(const std::string& url)
         _handleOpenUrl(url);
         return;
     }
+    openUrlWithPlatform(url);
+}
+
+void RichText::openUrlWithPlatform(const std::string& url)
+{
     if (!isWebUrl(url))
         return;
     if (Application* application = Application::getInstance())

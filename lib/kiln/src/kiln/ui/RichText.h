@@ -143,6 +143,8 @@ protected:
 
     void adaptRenderers() override;
 
+    // Opens a link when no handler is set.
+    virtual void openUrlWithPlatform(const std::string& url);
     virtual void didFormatRenderers() { }
     virtual void willFormatText() { }
     virtual Label* createTextRenderer(const std::string& text, RichElementText* element);

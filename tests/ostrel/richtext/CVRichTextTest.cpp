@@ -174,3 +174,53 @@ TEST_F(CVRichText, LinksUseTheOwnersHandler)
 }
 
 } // namespace
+
+namespace {
+
+using CVRichTextLayout = CVRichTextFixture;
+
+Node* block(float width, float height)
+{
+    Node* node = Node::create();
+    node->setContentSize(kiln::Size(width, height));
+    return node;
+}
+
+TEST_F(CVRichTextLayout, CentringShrinkAndLineSpacing)
+{
+    Node* narrow = block(120, 10);
+    Node* wide = block(200, 10);
+    ostrel::CVRichText* centred = ostrel::CVRichText::create();
+    centred->ignoreContentAdaptWithSize(false);
+    centred->setContentSize(kiln::Size(200, 100));
+    centred->setHorizontalAlignment(1);
+    ASSERT_TRUE(centred->setText("<customNode/><br/><customNode/>", { narrow, wide }));
+    centred->formatText();
+    EXPECT_FLOAT_EQ(narrow->getPositionX(), 40);
+    EXPECT_FLOAT_EQ(wide->getPositionX(), 0);
+
+    Node* long_ = block(250, 10);
+    ostrel::CVRichText* shrunk = ostrel::CVRichText::create();
+    shrunk->setShrinkWidth(100);
+    ASSERT_TRUE(shrunk->setText("<customNode/>", { long_ }));
+    shrunk->formatText();
+    EXPECT_FLOAT_EQ(shrunk->getContainer()->getScale(), 0.4f);
+    EXPECT_FLOAT_EQ(shrunk->getContentSize().width, 100);
+
+    Node* a = block(10, 20);
+    Node* b = block(10, 30);
+    Node* c = block(10, 10);
+    ostrel::CVRichText* spaced = ostrel::CVRichText::create();
+    spaced->setLineSpacing(0.8f);
+    ASSERT_TRUE(
+        spaced->setText("<customNode/><br/><customNode/><br/><customNode offsetX='5'/>", { a, b, c }));
+    spaced->formatText();
+    // Lines at 0, -20 and -50 move up by 0, 4 and 10, then sit on the bottom edge.
+    EXPECT_FLOAT_EQ(a->getPositionY(), 40);
+    EXPECT_FLOAT_EQ(b->getPositionY(), 24);
+    EXPECT_FLOAT_EQ(c->getPositionY(), 0);
+    EXPECT_FLOAT_EQ(c->getPositionX(), 5);
+    EXPECT_EQ(spaced->getContentSize(), kiln::Size(15, 60));
+}
+
+} // namespace

@@ -4,7 +4,9 @@
 #include "ostrel/platform/StoreReview.h"
 #include "ostrel/richtext/CVRichElement.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace ostrel {
 
@@ -519,6 +521,146 @@ kiln::ui::RichElementText* CVRichText::createTextElement(int tag, const kiln::Co
 void CVRichText::openUrlWithPlatform(const std::string& url)
 {
     openUrlInSystemBrowser(url);
+}
+
+// ---- layout ----
+
+void CVRichText::willFormatText()
+{
+    if (_fixedSize.width > 0 || _fixedSize.height > 0)
+        setContentSize(_fixedSize);
+}
+
+namespace {
+
+float lineWidth(const kiln::Vector<kiln::Node*>& line)
+{
+    if (line.empty())
+        return 0;
+    float smallest = line.at(0)->getPositionX();
+    float largest = smallest;
+    for (kiln::Node* renderer : line) {
+        smallest = std::min(smallest, renderer->getPositionX());
+        largest = std::max(largest, renderer->getPositionX());
+    }
+    return largest - smallest + line.back()->getContentSize().width;
+}
+
+void moveBy(kiln::Node* node, float dx, float dy)
+{
+    node->setPosition(node->getPositionX() + dx, node->getPositionY() + dy);
+}
+
+} // namespace
+
+void CVRichText::didFormatRenderers()
+{
+    const auto& lines = getElementRenders();
+    if (lines.empty())
+        return;
+    const float width = getContentSize().width;
+    auto offsetFor = [this, width](float w) {
+        return _horizontalAlignment == 1 ? (width - w) / 2 : _horizontalAlignment == 2 ? width - w : 0.0f;
+    };
+
+    // Horizontal alignment: once for all lines in no-wrap mode, per line when wrapping.
+    if (_ignoreSize) {
+        const auto& last = lines.back();
+        if (!last.empty()) {
+            const float offset = offsetFor(last.back()->getPositionX() + last.back()->getContentSize().width);
+            for (const auto& line : lines) {
+                for (kiln::Node* renderer : line)
+                    moveBy(renderer, offset, 0);
+            }
+        }
+    } else {
+        for (const auto& line : lines) {
+            const float offset = offsetFor(lineWidth(line));
+            for (kiln::Node* renderer : line)
+                moveBy(renderer, offset, 0);
+        }
+    }
+
+    // Shrink to the widest line.
+    float scale = 1;
+    if (_shrinkWidth > 0) {
+        float widest = std::numeric_limits<float>::min();
+        for (const auto& line : lines)
+            widest = std::max(widest, lineWidth(line));
+        scale = std::min(_shrinkWidth / widest, 1.0f);
+    }
+    _container->setScale(scale);
+
+    // Offsets of images and caller nodes, matched to their elements in order.
+    size_t cursor = 0;
+    const size_t count = _richElements.size();
+    for (const auto& line : lines) {
+        for (kiln::Node* renderer : line) {
+            if (cursor >= count)
+                break;
+            if (renderer->getTag() == IMAGE_RENDERER_TAG) {
+                while (cursor < count && !dynamic_cast<CVRichElementImage*>(_richElements.at(cursor)))
+                    ++cursor;
+                if (cursor >= count)
+                    break;
+                auto* image = static_cast<CVRichElementImage*>(_richElements.at(cursor++));
+                if (image->alignWithText)
+                    moveBy(renderer, 0, (image->textHeight - renderer->getContentSize().height) / 2);
+                moveBy(renderer, image->offset.x, image->offset.y);
+            } else if (renderer->getTag() == CUSTOM_NODE_RENDERER_TAG) {
+                while (cursor < count && !dynamic_cast<CVRichElementCustomNode*>(_richElements.at(cursor)))
+                    ++cursor;
+                if (cursor >= count)
+                    break;
+                auto* custom = static_cast<CVRichElementCustomNode*>(_richElements.at(cursor++));
+                moveBy(renderer, custom->offset.x, custom->offset.y);
+            }
+        }
+    }
+
+    // Line spacing: each line after the first moves by the running sum over the lines above.
+    if (_lineSpacing != 1) {
+        float shift = 0;
+        for (size_t i = 1; i < lines.size(); ++i) {
+            float tallest = 0;
+            for (kiln::Node* renderer : lines[i - 1])
+                tallest = std::max(tallest, renderer->getContentSize().height);
+            shift += (1 - _lineSpacing) * tallest;
+            for (kiln::Node* renderer : lines[i])
+                moveBy(renderer, 0, shift);
+        }
+    }
+
+    // Tight content size around every renderer.
+    bool any = false;
+    float left = 0, right = 0, bottom = 0, top = 0;
+    for (const auto& line : lines) {
+        for (kiln::Node* renderer : line) {
+            const float x = renderer->getPositionX();
+            const float y = renderer->getPositionY();
+            const kiln::Size size = renderer->getContentSize();
+            if (!any) {
+                left = x;
+                right = x + size.width;
+                bottom = y;
+                top = y + size.height;
+                any = true;
+                continue;
+            }
+            left = std::min(left, x);
+            right = std::max(right, x + size.width);
+            bottom = std::min(bottom, y);
+            top = std::max(top, y + size.height);
+        }
+    }
+    if (!any)
+        return;
+    for (const auto& line : lines) {
+        for (kiln::Node* renderer : line)
+            moveBy(renderer, -left, -bottom);
+    }
+    setContentSize(
+        kiln::Size((right - left) * _container->getScaleX(), (top - bottom) * _container->getScaleY()));
 }
 
 // ---- container forwarding ----

@@ -91,6 +91,8 @@ protected:
     CVRichText() = default;
 
     void openUrlWithPlatform(const std::string& url) override;
+    void willFormatText() override;
+    void didFormatRenderers() override;
 
 private:
     void markDirtyIf(bool changed);

@@ -2,9 +2,14 @@
 // opacity, caller nodes by index and the three kinds of image source.
 #include "ostrel/richtext/CVRichText.h"
 
+#include "kiln/2d/SpriteSheetTestSupport.h"
 #include "kiln/extensions/GlDirectorFixture.h"
+#include "kiln/platform/FileUtils.h"
+#include "kiln/renderer/GLProgram.h"
+#include "kiln/renderer/GLProgramCache.h"
 #include "ostrel/label/CVLabelStyle.h"
 #include "ostrel/richtext/CVRichElement.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +226,30 @@ TEST_F(CVRichTextLayout, CentringShrinkAndLineSpacing)
     EXPECT_FLOAT_EQ(c->getPositionY(), 0);
     EXPECT_FLOAT_EQ(c->getPositionX(), 5);
     EXPECT_EQ(spaced->getContentSize(), kiln::Size(15, 60));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CVRichTextLayout, FileImagesAreSizedTaggedAndGreyed)
+{
+    brimvale::test::TempDir dir;
+    kiln::FileUtils::getInstance()->addSearchPath(dir.path().string(), true);
+    brimvale::test::writeFile(dir.path() / "gem.png", kiln::test::solidPng(20, 10, 255, 0, 0));
+
+    ostrel::CVRichText* richText = ostrel::CVRichText::create();
+    richText->setGrayscale(true);
+    ASSERT_TRUE(
+        richText->setText("<img src='missing.png'/><img src='gem.png' width='40' adaptSizeToText='false'/>"));
+    richText->formatText();
+    const auto& renderers = richText->getContainer()->getProtectedChildren();
+    ASSERT_EQ(renderers.size(), 1u);
+    kiln::Node* image = renderers.at(0);
+    EXPECT_EQ(image->getTag(), ostrel::CVRichText::IMAGE_RENDERER_TAG);
+    EXPECT_EQ(image->getContentSize(), kiln::Size(40, 20));
+    EXPECT_FLOAT_EQ(image->getScaleX(), 1);
+    EXPECT_EQ(image->getGLProgram(), kiln::GLProgramCache::getInstance()->getGLProgram("CVShaderGrayScale"));
 }
 
 } // namespace

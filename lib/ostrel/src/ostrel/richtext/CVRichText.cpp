@@ -1,8 +1,12 @@
 #include "ostrel/richtext/CVRichText.h"
 
+#include "kiln/2d/Sprite.h"
+#include "kiln/2d/SpriteFrameCache.h"
 #include "kiln/ui/MyXMLVisitor.h"
 #include "ostrel/platform/StoreReview.h"
 #include "ostrel/richtext/CVRichElement.h"
+#include "ostrel/view/GrayScaleShader.h"
+#include "ostrel/view/KLDownloadedSprite.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -521,6 +525,100 @@ kiln::ui::RichElementText* CVRichText::createTextElement(int tag, const kiln::Co
 void CVRichText::openUrlWithPlatform(const std::string& url)
 {
     openUrlInSystemBrowser(url);
+}
+
+// ---- renderers ----
+
+namespace {
+
+// Sizes a picture to the wanted width and height; a missing side keeps the aspect.
+void sizePicture(kiln::Node* node, float width, float height)
+{
+    if (width <= 0 && height <= 0)
+        return;
+    const kiln::Size size = node->getContentSize();
+    if (size.width > 0 && size.height > 0) {
+        if (height <= 0)
+            height = width * size.height / size.width;
+        if (width <= 0)
+            width = height * size.width / size.height;
+    }
+    node->setContentSize(kiln::Size(width, height));
+    node->setScale(1);
+}
+
+} // namespace
+
+kiln::Node* CVRichText::createImageRenderer(kiln::ui::RichElementImage* base)
+{
+    auto* element = dynamic_cast<CVRichElementImage*>(base);
+    if (!element)
+        return RichText::createImageRenderer(base);
+    kiln::Node* renderer = nullptr;
+    const float textHeight = element->textHeight;
+    if (!element->srcUrl.empty()) {
+        float height = element->_height >= 1 ? static_cast<float>(element->_height) : textHeight * 0.8f;
+        float width = element->_width > 0 ? static_cast<float>(element->_width) : textHeight * 0.8f;
+        if (element->adaptSizeToText && height > 0) {
+            const float wanted = textHeight * 0.8f;
+            width = width * wanted / height;
+            height = wanted;
+        }
+        const kiln::Size target(width, height);
+        auto* sprite = KLDownloadedSprite::create();
+        if (sprite) {
+            const bool grayscale = _grayscale;
+            auto onLoaded = [sprite, target, grayscale] {
+                sprite->setAnchorPoint(kiln::Vec2::ZERO);
+                sizePicture(sprite, target.width, target.height);
+                if (grayscale)
+                    applyGrayScaleShader(sprite);
+            };
+            if (!element->spriteFrameName.empty()) {
+                sprite->loadSpriteFrame(element->srcUrl, element->pListFileName, element->spriteFrameName,
+                    target, element->activityIndicatorScale, 1, onLoaded, nullptr);
+            } else {
+                sprite->loadImage(
+                    element->srcUrl, target, element->activityIndicatorScale, 1, onLoaded, nullptr);
+            }
+            if (sprite->getContentSize().equals(kiln::Size::ZERO))
+                sprite->setContentSize(target);
+        }
+        renderer = sprite;
+    } else {
+        kiln::Sprite* sprite = nullptr;
+        if (!element->spriteFrameName.empty()) {
+            std::string sheet = element->pListFileName;
+            const size_t slash = element->spriteFrameName.rfind('/');
+            if (sheet.empty() && slash != std::string::npos)
+                sheet = element->spriteFrameName.substr(0, slash) + ".plist";
+            if (!sheet.empty()) {
+                kiln::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+                sprite = kiln::Sprite::createFromPlist(sheet, element->spriteFrameName);
+            } else {
+                sprite = kiln::Sprite::createWithSpriteFrameName(element->spriteFrameName);
+            }
+        } else {
+            sprite = kiln::Sprite::create(element->_filePath);
+        }
+        if (!sprite)
+            return nullptr;
+        if (element->adaptSizeToText && textHeight > 0)
+            sizePicture(sprite, 0, textHeight * 0.8f);
+        else
+            sizePicture(sprite, static_cast<float>(element->_width), static_cast<float>(element->_height));
+        if (_grayscale)
+            applyGrayScaleShader(sprite);
+        renderer = sprite;
+    }
+    if (!renderer)
+        return nullptr;
+    renderer->setCascadeOpacityEnabled(true);
+    renderer->setCascadeColorEnabled(true);
+    renderer->setTag(IMAGE_RENDERER_TAG);
+    renderer->setOpacity(element->getOpacity());
+    renderer->setColor(element->getColor());
+    return renderer;
 }
 
 // ---- layout ----

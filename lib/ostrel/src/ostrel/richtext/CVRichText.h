@@ -92,6 +92,7 @@ protected:
 
     void openUrlWithPlatform(const std::string& url) override;
     void willFormatText() override;
+    kiln::Node* createImageRenderer(kiln::ui::RichElementImage* element) override;
     void didFormatRenderers() override;
 
 private:

@@ -1,0 +1,255 @@
+// Framework rich text markup: kept blanks, injected defaults, multiplied colours,
+// opacity, caller nodes by index and the three kinds of image source.
+#include "ostrel/richtext/CVRichText.h"
+
+#include "kiln/2d/SpriteSheetTestSupport.h"
+#include "kiln/extensions/GlDirectorFixture.h"
+#include "kiln/platform/FileUtils.h"
+#include "kiln/renderer/GLProgram.h"
+#include "kiln/renderer/GLProgramCache.h"
+#include "ostrel/label/CVLabelStyle.h"
+#include "ostrel/richtext/CVRichElement.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using kiln::Color4B;
+using kiln::Node;
+using kiln::ui::RichElement;
+using ostrel::CVRichElementCustomNode;
+using ostrel::CVRichElementImage;
+using ostrel::CVRichElementText;
+
+class CVRichTextFixture : public kiln::test::GlDirectorFixture {
+protected:
+    void TearDown() override
+    {
+        ostrel::CVLabelStyles::clearLabelStyles();
+        GlDirectorFixture::TearDown();
+    }
+    static std::vector<RichElement*> elements(ostrel::CVRichText* richText)
+    {
+        return std::vector<RichElement*>(richText->getElements().begin(), richText->getElements().end());
+    }
+    static CVRichElementText* onlyText(ostrel::CVRichText* richText)
+    {
+        const auto list = elements(richText);
+        EXPECT_EQ(list.size(), 1u);
+        return list.size() == 1 ? dynamic_cast<CVRichElementText*>(list[0]) : nullptr;
+    }
+};
+using CVRichText = CVRichTextFixture;
+
+TEST_F(CVRichText, BlanksSurviveAndColoursMultiply)
+{
+    ostrel::CVRichText* richText = ostrel::CVRichText::create();
+    ASSERT_TRUE(richText->setText("a  b"));
+    CVRichElementText* text = onlyText(richText);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->_text, "a  b");
+    EXPECT_EQ(richText->getSourceText(), "a  b");
+
+    ASSERT_TRUE(richText->setText("<font color='#FF0000'><font color='#808080'>x</font></font>"));
+    text = onlyText(richText);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->textColor, Color4B(128, 0, 0, 255));
+    EXPECT_EQ(text->getColor(), kiln::Color3B(128, 0, 0));
+
+    ASSERT_TRUE(richText->setText("<font opacity='100' color='#00ff0080'>y</font>"));
+    text = onlyText(richText);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getOpacity(), 100);
+    EXPECT_EQ(text->textColor, Color4B(0, 255, 0, 128));
+}
+
+TEST_F(CVRichText, StylesAndCustomNodes)
+{
+    ostrel::CVLabelStyle title;
+    title.fontAlias = "TitleFont";
+    title.textColour = Color4B(255, 0, 0, 255);
+    title.textStyle.largeStroke.visible = true;
+    title.textStyle.largeStroke.width = 3;
+    ostrel::CVLabelStyles::registerLabelStyle("title", title);
+
+    // Without a style name the alias, italics and text style are injected.
+    ostrel::CVRichText* plain = ostrel::CVRichText::create();
+    plain->setDefaultFontAlias("Body");
+    plain->setDefaultItalic(true);
+    ostrel::CVLabelTextStyle style;
+    style.smallStroke.visible = true;
+    style.smallStroke.colour = Color4B(1, 2, 3, 4);
+    style.smallStroke.width = 2;
+    style.smallStroke.offsetY = -1;
+    style.gradient.enabled = true;
+    style.gradient.top = kiln::Color3B(10, 20, 30);
+    plain->setDefaultTextStyle(style);
+    ASSERT_TRUE(plain->setText("x"));
+    CVRichElementText* text = onlyText(plain);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->fontAlias, "Body");
+    EXPECT_EQ(text->_flags, kiln::ui::RichElementText::ITALICS_FLAG);
+    EXPECT_TRUE(text->textStyle.smallStroke.visible);
+    EXPECT_EQ(text->textStyle.smallStroke.colour, Color4B(1, 2, 3, 4));
+    EXPECT_FLOAT_EQ(text->textStyle.smallStroke.width, 2);
+    EXPECT_FLOAT_EQ(text->textStyle.smallStroke.offsetY, -1);
+    EXPECT_TRUE(text->textStyle.gradient.enabled);
+    EXPECT_EQ(text->textStyle.gradient.top, kiln::Color3B(10, 20, 30));
+
+    // A default style name replaces them all.
+    plain->setDefaultStyleName("title");
+    ASSERT_TRUE(plain->setText("x"));
+    text = onlyText(plain);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->fontAlias, "TitleFont");
+    EXPECT_EQ(text->_flags, 0u);
+    EXPECT_FALSE(text->textStyle.smallStroke.visible);
+    EXPECT_TRUE(text->textStyle.largeStroke.visible);
+    EXPECT_FLOAT_EQ(text->textStyle.largeStroke.width, 3);
+    EXPECT_EQ(text->textColor, Color4B(255, 0, 0, 255));
+
+    // Caller nodes by index, each once; a negative index takes the first left.
+    Node* first = Node::create();
+    Node* second = Node::create();
+    ostrel::CVRichText* nodes = ostrel::CVRichText::create();
+    ASSERT_TRUE(nodes->setText(
+        "<customNode index='1' offsetX='3'/><customNode index='1'/><customNode index='5'/><customNode/>",
+        { first, second }));
+    const auto list = elements(nodes);
+    ASSERT_EQ(list.size(), 2u);
+    auto* taken = dynamic_cast<CVRichElementCustomNode*>(list[0]);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->_customNode, second);
+    EXPECT_EQ(taken->offset, kiln::Vec2(3, 0));
+    EXPECT_EQ(second->getTag(), ostrel::CVRichText::CUSTOM_NODE_RENDERER_TAG);
+    EXPECT_EQ(static_cast<CVRichElementCustomNode*>(list[1])->_customNode, first);
+
+    // The nodes are laid out inside the container.
+    first->setContentSize(kiln::Size(10, 10));
+    second->setContentSize(kiln::Size(20, 10));
+    nodes->formatText();
+    EXPECT_EQ(nodes->getContainer()->getProtectedChildren().size(), 2u);
+    EXPECT_EQ(second->getParent(), nodes->getContainer());
+}
+
+TEST_F(CVRichText, ImagesNeedASource)
+{
+    ostrel::CVRichText* richText = ostrel::CVRichText::create();
+    ASSERT_TRUE(
+        richText->setText("<img srcUrl='https://cdn.example/gem.png'/><img/>"
+                          "<img spriteFrameName='gem' width='10' offsetY='2' adaptSizeToText='false'/>"));
+    const auto list = elements(richText);
+    ASSERT_EQ(list.size(), 2u);
+    auto* download = dynamic_cast<CVRichElementImage*>(list[0]);
+    ASSERT_NE(download, nullptr);
+    EXPECT_EQ(download->srcUrl, "https://cdn.example/gem.png");
+    EXPECT_TRUE(download->adaptSizeToText);
+    EXPECT_FLOAT_EQ(download->activityIndicatorScale, 0.5f);
+    auto* frame = dynamic_cast<CVRichElementImage*>(list[1]);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->spriteFrameName, "gem");
+    EXPECT_EQ(frame->_width, 10);
+    EXPECT_EQ(frame->_height, -1);
+    EXPECT_FALSE(frame->adaptSizeToText);
+    EXPECT_EQ(frame->offset, kiln::Vec2(0, 2));
+
+    // Engine rich text parsed afterwards gets the engine's own tags back.
+    kiln::ui::RichText* engine = kiln::ui::RichText::create();
+    ASSERT_TRUE(engine->parseXML("<customNode/><img src='a.png'/>"));
+    ASSERT_EQ(engine->getElements().size(), 1u);
+    EXPECT_EQ(dynamic_cast<CVRichElementImage*>(engine->getElements().at(0)), nullptr);
+}
+
+TEST_F(CVRichText, LinksUseTheOwnersHandler)
+{
+    ostrel::CVRichText* richText = ostrel::CVRichText::create();
+    std::vector<std::string> opened;
+    richText->setOpenUrlHandler([&opened](const std::string& url) { opened.push_back(url); });
+    ASSERT_TRUE(richText->setText("<a href='https://brimvale.example/'>go</a>"));
+    CVRichElementText* text = onlyText(richText);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->_url, "https://brimvale.example/");
+    EXPECT_EQ(text->_flags, kiln::ui::RichElementText::URL_FLAG);
+    richText->openUrl(text->_url);
+    EXPECT_EQ(opened, std::vector<std::string> { "https://brimvale.example/" });
+}
+
+} // namespace
+
+namespace {
+
+using CVRichTextLayout = CVRichTextFixture;
+
+Node* block(float width, float height)
+{
+    Node* node = Node::create();
+    node->setContentSize(kiln::Size(width, height));
+    return node;
+}
+
+TEST_F(CVRichTextLayout, CentringShrinkAndLineSpacing)
+{
+    Node* narrow = block(120, 10);
+    Node* wide = block(200, 10);
+    ostrel::CVRichText* centred = ostrel::CVRichText::create();
+    centred->ignoreContentAdaptWithSize(false);
+    centred->setContentSize(kiln::Size(200, 100));
+    centred->setHorizontalAlignment(1);
+    ASSERT_TRUE(centred->setText("<customNode/><br/><customNode/>", { narrow, wide }));
+    centred->formatText();
+    EXPECT_FLOAT_EQ(narrow->getPositionX(), 40);
+    EXPECT_FLOAT_EQ(wide->getPositionX(), 0);
+
+    Node* long_ = block(250, 10);
+    ostrel::CVRichText* shrunk = ostrel::CVRichText::create();
+    shrunk->setShrinkWidth(100);
+    ASSERT_TRUE(shrunk->setText("<customNode/>", { long_ }));
+    shrunk->formatText();
+    EXPECT_FLOAT_EQ(shrunk->getContainer()->getScale(), 0.4f);
+    EXPECT_FLOAT_EQ(shrunk->getContentSize().width, 100);
+
+    Node* a = block(10, 20);
+    Node* b = block(10, 30);
+    Node* c = block(10, 10);
+    ostrel::CVRichText* spaced = ostrel::CVRichText::create();
+    spaced->setLineSpacing(0.8f);
+    ASSERT_TRUE(
+        spaced->setText("<customNode/><br/><customNode/><br/><customNode offsetX='5'/>", { a, b, c }));
+    spaced->formatText();
+    // Lines at 0, -20 and -50 move up by 0, 4 and 10, then sit on the bottom edge.
+    EXPECT_FLOAT_EQ(a->getPositionY(), 40);
+    EXPECT_FLOAT_EQ(b->getPositionY(), 24);
+    EXPECT_FLOAT_EQ(c->getPositionY(), 0);
+    EXPECT_FLOAT_EQ(c->getPositionX(), 5);
+    EXPECT_EQ(spaced->getContentSize(), kiln::Size(15, 60));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CVRichTextLayout, FileImagesAreSizedTaggedAndGreyed)
+{
+    brimvale::test::TempDir dir;
+    kiln::FileUtils::getInstance()->addSearchPath(dir.path().string(), true);
+    brimvale::test::writeFile(dir.path() / "gem.png", kiln::test::solidPng(20, 10, 255, 0, 0));
+
+    ostrel::CVRichText* richText = ostrel::CVRichText::create();
+    richText->setGrayscale(true);
+    ASSERT_TRUE(
+        richText->setText("<img src='missing.png'/><img src='gem.png' width='40' adaptSizeToText='false'/>"));
+    richText->formatText();
+    const auto& renderers = richText->getContainer()->getProtectedChildren();
+    ASSERT_EQ(renderers.size(), 1u);
+    kiln::Node* image = renderers.at(0);
+    EXPECT_EQ(image->getTag(), ostrel::CVRichText::IMAGE_RENDERER_TAG);
+    EXPECT_EQ(image->getContentSize(), kiln::Size(40, 20));
+    EXPECT_FLOAT_EQ(image->getScaleX(), 1);
+    EXPECT_EQ(image->getGLProgram(), kiln::GLProgramCache::getInstance()->getGLProgram("CVShaderGrayScale"));
+}
+
+} // namespace

@@ -161,6 +161,12 @@ TEST_F(SimpleTableView, DirectionAndDataChangesTable)
         } else {
             EXPECT_EQ(after, c.horizontal ? start : table->minContainerOffset());
         }
+        // A horizontal list shorter than its view sits at the view's left edge.
+        if (c.horizontal) {
+            list->setData(names(1), false);
+            ASSERT_NE(table->cellAtIndex(0), nullptr);
+            EXPECT_FLOAT_EQ(table->cellAtIndex(0)->convertToWorldSpace(Vec2::ZERO).x, 0);
+        }
         list->removeFromParent();
     }
 }

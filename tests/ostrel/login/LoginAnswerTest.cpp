@@ -19,6 +19,8 @@
 #include "ostrel/realtime/IRealtimeLoginData.h"
 #include "ostrel/service/Hooks.h"
 #include "ostrel/util/AttrValue.h"
+#include "ostrel/util/Encoding.h"
+#include "ostrel/util/Sha256.h"
 #include "standin/BackendStandin.h"
 #include "support/LoopbackHttpFixture.h"
 
@@ -35,6 +37,14 @@
 #include <vector>
 
 namespace {
+
+// The stand-in keeps tokens and session ids only as SHA-256 digests in hex.
+std::string digestHex(const std::string& text)
+{
+    uint8_t digest[ostrel::kSha256DigestSize];
+    ostrel::sha256(text.data(), text.size(), digest);
+    return ostrel::toHex(digest, sizeof digest);
+}
 
 using brimvale::standin::BackendStandin;
 using brimvale::standin::LoopbackHttpServer;
@@ -235,16 +245,16 @@ TEST_F(LoginEndToEnd, FirstAndSecondRun)
     ASSERT_TRUE(storageHandle->getUserId(storedId));
     ASSERT_TRUE(storageHandle->getSecurityToken(storedToken));
     EXPECT_EQ(storedId, accounts[0].id);
-    EXPECT_TRUE(storedToken == accounts[0].token) << "the stored token is the answer's";
-    EXPECT_EQ(folder->allStoredBytes().find(accounts[0].token), std::string::npos)
+    EXPECT_EQ(digestHex(storedToken), accounts[0].tokenSha256) << "the stored token is the answer's";
+    EXPECT_EQ(folder->allStoredBytes().find(storedToken), std::string::npos)
         << "no stored file holds the token in clear";
     EXPECT_EQ(service->currentUserId(), std::to_string(generated));
-    EXPECT_TRUE(service->currentSessionId() == accounts[0].sessionId);
+    EXPECT_EQ(digestHex(service->currentSessionId()), accounts[0].sessionSha256);
     EXPECT_EQ(ostrel::hooks::userId(), std::to_string(generated));
-    EXPECT_TRUE(ostrel::hooks::sessionId() == accounts[0].sessionId);
+    EXPECT_TRUE(ostrel::hooks::sessionId() == service->currentSessionId());
     auto realtime = service->realtimeLoginData();
     EXPECT_EQ(realtime->userId(), std::to_string(generated));
-    EXPECT_TRUE(realtime->securityToken() == accounts[0].token);
+    EXPECT_TRUE(realtime->securityToken() == storedToken);
     EXPECT_NE(first.config.find("websocket_config"), std::string::npos) << "the login data keeps \"config\"";
     EXPECT_NE(first.user.find("timestamp"), std::string::npos) << "the login data keeps \"user\"";
     // Flags of an answer without them: the player may use the social network.
@@ -254,21 +264,21 @@ TEST_F(LoginEndToEnd, FirstAndSecondRun)
 
     // Second run over the same storage: the stored credentials, no new account, a new
     // session; a further login carries that session.
-    const std::string firstSession = accounts[0].sessionId;
+    const std::string firstSession = accounts[0].sessionSha256;
     startRun(standin.httpUrl());
     EXPECT_EQ(users->userId(), generated);
     EXPECT_EQ(service->currentUserId(), "");
     Result second = login();
     EXPECT_FALSE(second.error.isError()) << second.error.getDescription();
     EXPECT_EQ(sentParam(1, "user_id"), std::to_string(generated));
-    EXPECT_TRUE(sentParam(1, "security_token") == accounts[0].token);
+    EXPECT_TRUE(sentParam(1, "security_token") == storedToken);
     EXPECT_EQ(sentParam(1, "session_id"), "<absent>");
     const auto again = standin.accounts();
     ASSERT_EQ(again.size(), 1u);
-    EXPECT_NE(again[0].sessionId, firstSession);
+    EXPECT_NE(again[0].sessionSha256, firstSession);
     Result third = login();
     EXPECT_FALSE(third.error.isError());
-    EXPECT_TRUE(sentParam(2, "session_id") == again[0].sessionId);
+    EXPECT_EQ(digestHex(sentParam(2, "session_id")), again[0].sessionSha256);
     EXPECT_EQ(logLines("new account"), 1u);
 }
 

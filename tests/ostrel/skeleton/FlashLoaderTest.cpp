@@ -119,6 +119,7 @@ TEST_F(SkeletonLoader, AsyncLoadAndPurge)
     first->playAnimation("walk", true);
     ASSERT_TRUE(runUntil([&] { return loaded == 1; }));
     ASSERT_NE(first->getRuntime(), nullptr);
+    EXPECT_NE(first->getTexture(), nullptr); // the atlas page, through the runtime
     EXPECT_TRUE(first->hasAnimation("walk"));
     EXPECT_FALSE(first->hasAnimation("idle")); // not asked for
     EXPECT_NEAR(first->getAnimationDuration("walk"), 0.8f, 1e-5f);

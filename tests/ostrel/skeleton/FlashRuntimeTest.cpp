@@ -6,6 +6,7 @@
 #include "kiln/extensions/skeleton/KLFileStream.h"
 #include "kiln/extensions/skeleton/StringHash.h"
 #include "kiln/platform/TestImages.h"
+#include "kiln/renderer/Texture2D.h"
 #include "ostrel/skeleton/FlashAtlasInfo.h"
 #include "ostrel/skeleton/FlashBezierCurve.h"
 #include "ostrel/skeleton/FlashGeometryBuffer.h"
@@ -154,6 +155,10 @@ TEST_F(FlashRuntime, LongStepWrapsSeveralTimes)
     skeleton->update(3.f);
     EXPECT_EQ(count(FlashEvent::Loop), 3);
     EXPECT_NEAR(skeleton->getElapsed(), 0.5f, 1e-4f);
+    // A step far too long to count down still ends, inside the animation.
+    skeleton->update(1e30f);
+    EXPECT_GE(skeleton->getElapsed(), 0.f);
+    EXPECT_LE(skeleton->getElapsed(), skeleton->getDuration());
 }
 
 TEST_F(FlashRuntime, SkewTweensTheShortWayAndPartsFollowContainers)
@@ -302,6 +307,18 @@ TEST_F(FlashRuntime, OwnTimelineAnimationFiresTheLabelsItSkipsWhenItWraps)
     EXPECT_EQ(labels(), "abca");
     skeleton->update(25.f / 30); // from frame 1 to 26: the rest, a whole pass, then 6 frames
     EXPECT_EQ(labels(), "abcabcabcab");
+}
+
+TEST_F(FlashRuntime, TextureAndBlendingFollowTheAtlas)
+{
+    FlashSkeleton* skeleton = load(single("walk", 24));
+    ASSERT_NE(skeleton->getTexture(), nullptr);
+    EXPECT_EQ(skeleton->getTexture(), atlas->getTexture());
+    const bool premultiplied = skeleton->getTexture()->hasPremultipliedAlpha();
+    EXPECT_EQ(skeleton->isOpacityModifyRGB(), premultiplied);
+    EXPECT_EQ(skeleton->getBlendFunc().src, premultiplied ? 1u : 770u);
+    skeleton->setBlendFunc(kiln::BlendFunc::ADDITIVE);
+    EXPECT_EQ(skeleton->getGeometry()->getBlendFunc().dst, kiln::BlendFunc::ADDITIVE.dst);
 }
 
 } // namespace

@@ -242,6 +242,31 @@ TEST_F(SpineAdapter, SharedDataIsPurgedWithItsTextureWhenUnused)
     EXPECT_EQ(textures->getTextureForKey("dragon.png"), nullptr);
 }
 
+// What a scene that shows one skeleton without a loader does: data read from its two
+// files, a node made over it.
+TEST_F(SpineAdapter, NodeFromFilesWithoutALoader)
+{
+    using namespace ostrel::skeleton::adapter;
+    std::string error;
+    EXPECT_EQ(
+        loadSpineFiles("dragon.atlas", "dragon.json", true, 1.f, &error), nullptr); // JSON read as binary
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(createSpineNode(nullptr), nullptr);
+    auto data = loadSpineFiles("dragon.atlas", "dragon.skel", true, 1.f, &error);
+    ASSERT_NE(data, nullptr) << error;
+    auto* node = createSpineNode(data);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getOwner(), data);
+    scene->addChild(node);
+    ASSERT_NE(node->setAnimation(0, "idle", false), nullptr);
+    const kiln::Rect box = node->getBoundingBox();
+    EXPECT_FLOAT_EQ(box.size.width, 26.f);
+    run(0.5f); // the node advances itself when nothing else drives it
+    EXPECT_NEAR(node->getCurrent()->getAnimationTime(), 0.5f, 0.02f);
+    data.reset();
+    node->removeFromParent(); // the data goes with the node
+}
+
 // A ".zip" package in the asset manager's folder, read through the asset manager.
 TEST_F(SpineAdapter, LoadsFromAZipPackageInTheAssetFolder)
 {

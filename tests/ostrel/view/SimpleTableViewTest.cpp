@@ -6,6 +6,7 @@
 #include "ostrel/view/KLSimpleTableView.h"
 
 #include "kiln/2d/Scene.h"
+#include "kiln/base/Director.h"
 #include "kiln/extensions/GlDirectorFixture.h"
 #include "kiln/extensions/KLTableViewWithOffsets.h"
 
@@ -217,6 +218,14 @@ TEST_F(SimpleTableView, EmptyListIgnoresTouches)
     list->setData(rows(10));
     list->getTableView()->setContentOffset(Vec2(0, -100));
     EXPECT_GT(scrolls, 0);
+}
+
+TEST_F(SimpleTableView, VisibleAreaFollowsTheSafeArea)
+{
+    List* list = makeList(runPlainScene());
+    Director::getInstance()->setSafeAreaRect(Rect(0, 10, 320, 60));
+    list->setVisibleWorldRectToSafeArea();
+    EXPECT_EQ(list->getTableView()->getInsetViewSize(), Size(100, 60));
 }
 
 } // namespace

@@ -161,6 +161,7 @@ TEST_F(ViewComponent, CustomPropertiesAreStoredByKind)
         { "byte", Value(static_cast<unsigned char>(200)), true, AttrValueType::Int, "200" },
         { "int", Value(-5), true, AttrValueType::Int, "-5" },
         { "unsigned", Value(9u), true, AttrValueType::Int, "9" },
+        { "large unsigned", Value(4000000000u), true, AttrValueType::Long, "4000000000" },
         { "float", Value(1.5f), true, AttrValueType::Float, "" },
         { "double", Value(2.25), true, AttrValueType::Double, "" },
         { "bool", Value(true), true, AttrValueType::Bool, "" },
@@ -245,6 +246,12 @@ TEST_F(ViewComponent, RegistryKeepsLoadersTheLibraryAlreadyHas)
     EXPECT_EQ(library->getNodeLoader("BadgeComp"), badgeLoader);
     ASSERT_NE(library->getNodeLoader("OtherComp"), nullptr);
     EXPECT_NE(dynamic_cast<CVViewComponentLoader<BadgeComp>*>(library->getNodeLoader("OtherComp")), nullptr);
+
+    // Another library gets every entry.
+    kilnbuilder::NodeLoaderLibrary* own = kilnbuilder::NodeLoaderLibrary::newEmptyNodeLoaderLibrary();
+    registerViewComponentLoaders(own);
+    EXPECT_NE(dynamic_cast<CVViewComponentLoader<PlainComp>*>(own->getNodeLoader("LateComp")), nullptr);
+    EXPECT_NE(own->getNodeLoader("BrokenComp"), nullptr);
 
     registry.unregisterLoader("LateComp");
     registry.unregisterLoader("OtherComp");

@@ -132,6 +132,7 @@ TEST_F(SpineRuntime, MalformedSkeletonsAreRefusedWithAReason)
         "[]",
         good.substr(0, good.size() / 2),
         "{\"slots\":[]}", // no bones
+        "{\"bones\":" + std::string(200000, '[') + std::string(200000, ']') + "}", // deep nesting
         replaced("\"parent\":\"root\"", "\"parent\":\"tail\""),
         replaced("\"bone\":\"arm\"", "\"bone\":\"wing\""),
         replaced("\"triangles\":[0,1,2,2,3,0]", "\"triangles\":[0,1,2,2,3,4]"),
@@ -218,12 +219,23 @@ TEST_F(SpineRuntime, TrackTimeEventsAndCompletes)
     EXPECT_NEAR(idle->getAnimationTime(), 2.f, 1e-5f);
     EXPECT_EQ(log, (std::vector<std::string> { "start idle", "event roar", "complete idle" }));
 
-    // A hidden node that updates only when visible holds still.
+    // A node that updates only when visible holds still while hidden or out of view.
+    node->setTimeScale(1.f);
     node->setUpdateOnlyWhenVisible(true);
     node->setAnimation(0, "walk", true);
     node->setVisible(false);
     node->update(0.2f);
     EXPECT_FLOAT_EQ(node->getCurrent()->trackTime, 0.f);
+    node->setVisible(true);
+    node->setPosition(kiln::Vec2(5000.f, 0.f));
+    frame(0.f); // drawn: found outside the view
+    EXPECT_FALSE(node->isCulledVisible());
+    node->update(0.2f);
+    EXPECT_FLOAT_EQ(node->getCurrent()->trackTime, 0.f);
+    node->setPosition(kiln::Vec2(100.f, 100.f));
+    frame(0.f);
+    node->update(0.2f);
+    EXPECT_NEAR(node->getCurrent()->trackTime, 0.2f, 1e-5f);
 }
 
 TEST_F(SpineRuntime, PoseFollowsTimelinesSkinsAndMixes)

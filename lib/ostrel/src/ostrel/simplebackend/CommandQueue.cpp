@@ -393,8 +393,9 @@ void CommandQueue::handleAnswer(const HttpResponse& response, const std::shared_
         for (const auto& [key, value] : packets.asDictionary()) {
             if (!value || value->getType() != AttrType::Dictionary)
                 continue;
+            const std::string& pid = key;
             auto found = std::find_if(sentPackets.begin(), sentPackets.end(),
-                [&](const std::shared_ptr<Packet>& sent) { return std::to_string(sent->pid) == key; });
+                [&](const std::shared_ptr<Packet>& sent) { return std::to_string(sent->pid) == pid; });
             if (found == sentPackets.end())
                 continue;
             handlePacketEntry(*found, value->asDictionary());
@@ -437,8 +438,9 @@ void CommandQueue::handlePacketEntry(const std::shared_ptr<Packet>& packet, cons
     const Attr& answers = entry.get("commands");
     if (isDictionary(answers)) {
         for (const auto& [cid, value] : answers.asDictionary()) {
+            const std::string& commandId = cid;
             auto found = std::find_if(packet->commands.begin(), packet->commands.end(),
-                [&](const CommandEntry& command) { return command.command->getId() == cid; });
+                [&](const CommandEntry& command) { return command.command->getId() == commandId; });
             if (found == packet->commands.end())
                 continue;
             CommandEntry answered = std::move(*found);

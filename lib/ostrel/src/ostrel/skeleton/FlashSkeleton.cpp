@@ -21,6 +21,8 @@ using kiln::extension::skeleton::hashName;
 namespace {
 
 constexpr float kDegrees = 0.017453292f;
+// Loop events fired for one step at most: a huge step cannot stall a frame.
+constexpr int kMaxLoopEvents = 64;
 
 void multiply(const float (&p)[6], const float (&l)[6], float (&out)[6])
 {
@@ -236,6 +238,8 @@ void FlashSkeleton::update(float dt)
     if (_updateOnlyWhenVisible && (!isVisible() || !_geometry->isCulledVisible()))
         return;
     dt *= _timeScale;
+    if (!std::isfinite(dt))
+        return;
     bool finished = false;
     bool wrapped = false;
     int loops = 0;
@@ -253,15 +257,20 @@ void FlashSkeleton::update(float dt)
             evaluate(toEnd);
             float leftover = dt - toEnd;
             loops = 1;
-            while (leftover > _duration) {
+            while (leftover > _duration && loops <= kMaxLoopEvents) {
                 leftover -= _duration;
                 ++loops;
             }
+            // A huge step: the rest of it goes without further events (it could not
+            // even be counted down in floats).
+            if (leftover > _duration)
+                leftover = std::fmod(leftover, _duration);
             _elapsed = leftover;
         } else {
             std::fill(_instanceTimes.begin(), _instanceTimes.end(), 0.f);
             _elapsed = 0.f;
-            loops = 1 + static_cast<int>(std::floor(dt / _duration));
+            const double passes = std::floor(static_cast<double>(dt) / _duration);
+            loops = 1 + (passes > 0.0 ? static_cast<int>(std::min(passes, double(kMaxLoopEvents))) : 0);
         }
     } else {
         _elapsed += dt;
@@ -498,6 +507,28 @@ void FlashSkeleton::setBlendFunc(const kiln::BlendFunc& blend)
 {
     if (_geometry)
         _geometry->setBlendFunc(blend);
+}
+
+const kiln::BlendFunc& FlashSkeleton::getBlendFunc() const
+{
+    static const kiln::BlendFunc none = kiln::BlendFunc::ALPHA_PREMULTIPLIED;
+    return _geometry ? _geometry->getBlendFunc() : none;
+}
+
+kiln::Texture2D* FlashSkeleton::getTexture() const
+{
+    return _geometry ? _geometry->getTexture() : nullptr;
+}
+
+void FlashSkeleton::setTexture(kiln::Texture2D* texture)
+{
+    if (_geometry)
+        _geometry->setTexture(texture);
+}
+
+bool FlashSkeleton::isCulledVisible() const
+{
+    return !_geometry || _geometry->isCulledVisible();
 }
 
 void FlashSkeleton::setGLProgramState(kiln::GLProgramState* state)

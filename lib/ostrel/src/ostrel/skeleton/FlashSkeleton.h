@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kiln/2d/Node.h"
+#include "kiln/2d/TextureProtocol.h"
 #include "kiln/math/BlendFunc.h"
 
 #include <cstdint>
@@ -45,7 +46,7 @@ struct FlashEvent {
 // transforms, fires label, start, loop and end events, writes every image of the frame
 // into one geometry buffer (one triangles command) and places part nodes at containers.
 // Frames count from the played segment's start frame. Main thread only.
-class FlashSkeleton : public kiln::Node {
+class FlashSkeleton : public kiln::Node, public kiln::TextureProtocol {
 public:
     static constexpr float kFrameInterval = 0.033333335f;
     static constexpr unsigned kFps = 30;
@@ -81,7 +82,15 @@ public:
     FlashGeometryBuffer* getGeometry() const { return _geometry; }
     // The part node of a container id (made at start-up for every container).
     FlashPartNode* getPart(uint32_t containerId) const;
-    void setBlendFunc(const kiln::BlendFunc& blend);
+    // The atlas texture and the geometry's blending.
+    void setBlendFunc(const kiln::BlendFunc& blend) override;
+    const kiln::BlendFunc& getBlendFunc() const override;
+    kiln::Texture2D* getTexture() const override;
+    void setTexture(kiln::Texture2D* texture) override;
+    void setOpacityModifyRGB(bool value) override { _opacityModifyRGB = value; }
+    bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
+    // Whether the last draw found the frame inside the view.
+    bool isCulledVisible() const;
     void setGLProgramState(kiln::GLProgramState* state) override;
     // The drawn content's box in the parent's space (the node's own box without geometry).
     kiln::Rect getBoundingBox() const override;
@@ -139,6 +148,7 @@ private:
     bool _loop = false;
     bool _updateOnlyWhenVisible = false;
     bool _paused = false;
+    bool _opacityModifyRGB = false;
     std::string _resourceKey;
 };
 

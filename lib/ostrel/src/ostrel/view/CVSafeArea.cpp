@@ -4,6 +4,8 @@
 #include "kiln/editor-support/kilnbuilder/KLBReader.h"
 #include "kiln/math/Mat4.h"
 
+#include <new>
+
 namespace ostrel {
 
 CVSafeArea* CVSafeArea::create()
@@ -19,7 +21,9 @@ CVSafeArea* CVSafeArea::create()
 
 CVSafeAreaLoader* CVSafeAreaLoader::loader()
 {
-    auto* made = new CVSafeAreaLoader();
+    auto* made = new (std::nothrow) CVSafeAreaLoader();
+    if (made == nullptr)
+        return nullptr;
     made->autorelease();
     return made;
 }

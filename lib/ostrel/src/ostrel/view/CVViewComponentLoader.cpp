@@ -28,9 +28,10 @@ ViewComponentLoaderRegistry& getViewComponentLoaderRegistry()
     return registry;
 }
 
-void registerViewComponentLoaders()
+void registerViewComponentLoaders(kiln::kilnbuilder::NodeLoaderLibrary* library)
 {
-    auto* library = kiln::kilnbuilder::NodeLoaderLibrary::getInstance();
+    if (library == nullptr)
+        library = kiln::kilnbuilder::NodeLoaderLibrary::getInstance();
     for (const auto& [name, factory] : getViewComponentLoaderRegistry().getLoaders()) {
         if (factory == nullptr || library->getNodeLoader(name.c_str()) != nullptr)
             continue;

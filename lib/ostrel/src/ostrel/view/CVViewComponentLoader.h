@@ -13,6 +13,7 @@
 
 #include "kiln/editor-support/kilnbuilder/KLBReader.h"
 #include "kiln/editor-support/kilnbuilder/NodeLoader.h"
+#include "kiln/editor-support/kilnbuilder/NodeLoaderLibrary.h"
 
 #include <map>
 #include <mutex>
@@ -63,10 +64,10 @@ private:
 
 ViewComponentLoaderRegistry& getViewComponentLoaderRegistry();
 
-// Registers a loader made by each factory in the default node-loader library, in name
-// order. A name the library already has keeps its loader: the application's fixed loaders
-// are registered first and win.
-void registerViewComponentLoaders();
+// Registers a loader made by each factory in `library` (the process-wide one by
+// default), in name order. A name the library already has keeps its loader: the
+// application's fixed loaders are registered first and win.
+void registerViewComponentLoaders(kiln::kilnbuilder::NodeLoaderLibrary* library = nullptr);
 
 // The static registration object of a component class.
 template <class T> struct ViewComponentLoaderRegistration {

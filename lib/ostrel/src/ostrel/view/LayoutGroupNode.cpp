@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -155,7 +156,9 @@ void LayoutGroupNode::updateLayout()
 
 LayoutGroupNodeLoader* LayoutGroupNodeLoader::loader()
 {
-    auto* made = new LayoutGroupNodeLoader();
+    auto* made = new (std::nothrow) LayoutGroupNodeLoader();
+    if (made == nullptr)
+        return nullptr;
     made->autorelease();
     return made;
 }

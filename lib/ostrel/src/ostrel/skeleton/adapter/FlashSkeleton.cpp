@@ -141,6 +141,27 @@ void FlashSkeleton::connectRuntimeEvents()
     });
 }
 
+void FlashSkeleton::setOpacityModifyRGB(bool value)
+{
+    if (_runtime)
+        _runtime->setOpacityModifyRGB(value);
+}
+
+bool FlashSkeleton::isOpacityModifyRGB() const
+{
+    return _runtime && _runtime->isOpacityModifyRGB();
+}
+
+kiln::Texture2D* FlashSkeleton::getTexture() const
+{
+    return _runtime ? _runtime->getTexture() : nullptr;
+}
+
+bool FlashSkeleton::isCulledVisible() const
+{
+    return !_runtime || _runtime->isCulledVisible();
+}
+
 void FlashSkeleton::updateRuntime(float seconds)
 {
     if (_runtime)

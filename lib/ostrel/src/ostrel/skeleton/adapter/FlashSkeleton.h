@@ -2,6 +2,10 @@
 
 #include "ostrel/skeleton/ISkeleton.h"
 
+namespace kiln {
+class Texture2D;
+}
+
 namespace ostrel::skeleton {
 class FlashSkeleton;
 }
@@ -34,6 +38,12 @@ public:
     using ISkeleton::playAnimation;
     void connectRuntimeEvents() override;
     void updateRuntime(float seconds) override;
+
+    // Forwarded to the runtime (neutral values while loading).
+    void setOpacityModifyRGB(bool value) override;
+    bool isOpacityModifyRGB() const override;
+    kiln::Texture2D* getTexture() const;
+    bool isCulledVisible() const;
 
     skeleton::FlashSkeleton* getRuntime() const { return _runtime; }
 

@@ -1,5 +1,9 @@
 #include "ostrel/skeleton/adapter/SpineSkeletonData.h"
 
+#include "kiln/renderer/GLProgram.h"
+#include "kiln/renderer/GLProgramState.h"
+#include "kiln/renderer/Texture2D.h"
+#include "ostrel/skeleton/spine/SpineAnimationNode.h"
 #include "ostrel/skeleton/spine/SpineAtlas.h"
 #include "ostrel/skeleton/spine/SpineModel.h"
 #include "ostrel/skeleton/spine/SpineModelReader.h"
@@ -45,31 +49,59 @@ float SpineSkeletonData::getEventTime(const std::string& animation, const std::s
     return byName == byAnimation->second.end() || byName->second.empty() ? -1.f : byName->second.front();
 }
 
+std::shared_ptr<SpineSkeletonData> loadSpineFiles(const std::string& atlasPath,
+    const std::string& skeletonPath, bool binary, float scale, std::string* error)
+{
+    std::unique_ptr<spine::SpineAtlas> atlas = spine::SpineAtlas::load(atlasPath, error);
+    if (!atlas)
+        return nullptr;
+    std::unique_ptr<spine::SpineModel> model
+        = spine::SpineModelReader::readFile(skeletonPath, binary, scale, error);
+    if (!model)
+        return nullptr;
+    auto mix = std::make_unique<spine::SpineMixData>(model.get());
+    return std::make_shared<SpineSkeletonData>(std::move(atlas), std::move(model), std::move(mix));
+}
+
 std::shared_ptr<SpineSkeletonData> loadSpineData(const std::string& key,
     const std::vector<std::string>& options, int binary, float scale, bool setDefaultMix, float defaultMix,
     std::string* error)
 {
-    std::unique_ptr<spine::SpineAtlas> atlas = spine::SpineAtlas::load(key + ".atlas", error);
-    if (!atlas)
+    std::shared_ptr<SpineSkeletonData> data
+        = loadSpineFiles(key + ".atlas", key + (binary == 1 ? ".skel" : ".json"), binary == 1, scale, error);
+    if (!data)
         return nullptr;
-    std::unique_ptr<spine::SpineModel> model = spine::SpineModelReader::readFile(
-        key + (binary == 1 ? ".skel" : ".json"), binary == 1, scale, error);
-    if (!model)
-        return nullptr;
-    auto mix = std::make_unique<spine::SpineMixData>(model.get());
+    const spine::SpineModel& model = *data->getModel();
     if (setDefaultMix)
-        for (const auto& from : model->animations)
-            for (const auto& to : model->animations)
+        for (const auto& from : model.animations)
+            for (const auto& to : model.animations)
                 if (&from != &to)
-                    mix->setMix(from.name, to.name, defaultMix);
+                    data->getMixData()->setMix(from.name, to.name, defaultMix);
     for (const std::string& option : options) {
-        if (!model->findAnimation(option)) {
+        if (!model.findAnimation(option)) {
             if (error)
                 *error = "no animation " + option;
             return nullptr;
         }
     }
-    return std::make_shared<SpineSkeletonData>(std::move(atlas), std::move(model), std::move(mix));
+    return data;
+}
+
+spine::SpineAnimationNode* createSpineNode(const std::shared_ptr<SpineSkeletonData>& data)
+{
+    if (!data || !data->resolve())
+        return nullptr;
+    auto* node = spine::SpineAnimationNode::create(data->getModel(), data->getMixData());
+    if (!node)
+        return nullptr;
+    kiln::Texture2D* texture = data->getTexture();
+    node->setGLProgramState(kiln::GLProgramState::getOrCreateWithGLProgramName(
+        kiln::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP, texture));
+    node->setBlendFunc(texture && texture->hasPremultipliedAlpha()
+            ? kiln::BlendFunc::ALPHA_PREMULTIPLIED
+            : kiln::BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    node->setOwner(data);
+    return node;
 }
 
 } // namespace ostrel::skeleton::adapter

@@ -12,6 +12,7 @@ class Texture2D;
 }
 
 namespace ostrel::skeleton::spine {
+class SpineAnimationNode;
 class SpineAtlas;
 class SpineMixData;
 class SpineModel;
@@ -58,5 +59,13 @@ private:
 std::shared_ptr<SpineSkeletonData> loadSpineData(const std::string& key,
     const std::vector<std::string>& options, int binary, float scale, bool setDefaultMix, float defaultMix,
     std::string* error = nullptr);
+
+// Reads an atlas and a skeleton (binary or JSON) by their own paths; any thread.
+std::shared_ptr<SpineSkeletonData> loadSpineFiles(const std::string& atlasPath,
+    const std::string& skeletonPath, bool binary, float scale, std::string* error = nullptr);
+
+// Main thread: an animation node over the data (which it keeps alive), drawn with the
+// data's texture; null when no attachment of the data resolves against its atlas.
+spine::SpineAnimationNode* createSpineNode(const std::shared_ptr<SpineSkeletonData>& data);
 
 } // namespace ostrel::skeleton::adapter

@@ -1,8 +1,5 @@
 #include "ostrel/skeleton/adapter/SpineSkeletonLoader.h"
 
-#include "kiln/renderer/GLProgram.h"
-#include "kiln/renderer/GLProgramState.h"
-#include "kiln/renderer/Texture2D.h"
 #include "ostrel/skeleton/adapter/SpineSkeleton.h"
 #include "ostrel/skeleton/adapter/SpineSkeletonData.h"
 #include "ostrel/skeleton/spine/SpineAnimationNode.h"
@@ -79,20 +76,7 @@ void SpineSkeletonLoader::prepare(
 
 kiln::Node* SpineSkeletonLoader::createRuntime(const std::shared_ptr<BaseSkeletonData>& data)
 {
-    auto spineData = std::dynamic_pointer_cast<SpineSkeletonData>(data);
-    if (!spineData || !spineData->resolve())
-        return nullptr;
-    auto* node = spine::SpineAnimationNode::create(spineData->getModel(), spineData->getMixData());
-    if (!node)
-        return nullptr;
-    kiln::Texture2D* texture = spineData->getTexture();
-    node->setGLProgramState(kiln::GLProgramState::getOrCreateWithGLProgramName(
-        kiln::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP, texture));
-    node->setBlendFunc(texture && texture->hasPremultipliedAlpha()
-            ? kiln::BlendFunc::ALPHA_PREMULTIPLIED
-            : kiln::BlendFunc::ALPHA_NON_PREMULTIPLIED);
-    node->setOwner(spineData);
-    return node;
+    return createSpineNode(std::dynamic_pointer_cast<SpineSkeletonData>(data));
 }
 
 void SpineSkeletonLoader::purgeStale()

@@ -25,9 +25,12 @@ void multiply(const std::array<float, 6>& p, const std::array<float, 6>& l, std:
     out[5] = p[1] * l[4] + p[3] * l[5] + p[5];
 }
 
+// NaN (from extreme keyed colours) reads as 0.
 uint8_t channel(float value)
 {
-    return static_cast<uint8_t>(std::clamp(value, 0.f, 1.f) * 255.f + 0.5f);
+    if (!(value > 0.f))
+        return 0;
+    return value >= 1.f ? 255 : static_cast<uint8_t>(value * 255.f + 0.5f);
 }
 
 } // namespace
@@ -129,14 +132,22 @@ const SpineAttachment* SpineAnimationNode::findAttachment(int slot, const std::s
     return fallback && fallback != _skin ? fallback->find(slot, name) : nullptr;
 }
 
+void SpineAnimationNode::onEnter()
+{
+    kiln::Node::onEnter();
+    scheduleUpdate();
+}
+
 void SpineAnimationNode::update(float dt)
 {
     kiln::Node::update(dt);
-    if (!_entry || (_updateOnlyWhenVisible && !isVisible()))
+    if (!_entry || (_updateOnlyWhenVisible && (!isVisible() || !_culledVisible)))
         return;
     const std::shared_ptr<SpineTrackEntry> held = _entry; // listeners may replace it
     SpineTrackEntry& entry = *held;
     dt *= _timeScale;
+    if (!std::isfinite(dt))
+        return;
     const float span = entry.animationEnd - entry.animationStart;
     const float before = entry.trackTime;
     entry.trackTime += dt;
@@ -152,7 +163,7 @@ void SpineAnimationNode::update(float dt)
     int completions = 0;
     if (entry.loop && span > 0.f) {
         const double wraps = std::floor(entry.trackTime / span) - std::floor(before / span);
-        completions = static_cast<int>(std::clamp(wraps, 0.0, static_cast<double>(kMaxPasses)));
+        completions = wraps > 0.0 ? static_cast<int>(std::min(wraps, static_cast<double>(kMaxPasses))) : 0;
         if (completions == 0) {
             fireEvents(entry, last, now, fromStart);
         } else {
@@ -418,7 +429,21 @@ const std::vector<kiln::V3F_C4B_T2F>& SpineAnimationNode::buildGeometry() const
 void SpineAnimationNode::draw(kiln::Renderer* renderer, const kiln::Mat4& transform, uint32_t flags)
 {
     buildGeometry();
-    if (_vertices.empty() || !getGLProgramState())
+    if (_vertices.empty() || !getGLProgramState()) {
+        _culledVisible = true;
+        return;
+    }
+    float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
+    for (const auto& vertex : _vertices) {
+        minX = std::min(minX, vertex.vertices.x);
+        minY = std::min(minY, vertex.vertices.y);
+        maxX = std::max(maxX, vertex.vertices.x);
+        maxY = std::max(maxY, vertex.vertices.y);
+    }
+    kiln::Mat4 moved = transform;
+    moved.translate(minX, minY, 0.f);
+    _culledVisible = renderer->checkVisibility(moved, kiln::Size(maxX - minX, maxY - minY));
+    if (!_culledVisible)
         return;
     while (_commands.size() < _runs.size())
         _commands.push_back(std::make_unique<kiln::TrianglesCommand>());

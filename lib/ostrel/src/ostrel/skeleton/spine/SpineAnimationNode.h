@@ -55,6 +55,7 @@ public:
 
     void setTimeScale(float scale) { _timeScale = scale; }
     float getTimeScale() const { return _timeScale; }
+    // With the flag the node holds still while hidden or drawn outside the view.
     void setUpdateOnlyWhenVisible(bool flag) { _updateOnlyWhenVisible = flag; }
     bool isUpdateOnlyWhenVisible() const { return _updateOnlyWhenVisible; }
     // False (and the skin unchanged) when the model has no skin of that name.
@@ -77,6 +78,9 @@ public:
         return _bones[static_cast<size_t>(bone)].world;
     }
 
+    // On the stage the node advances itself every frame (an owner that drives it
+    // unschedules this).
+    void onEnter() override;
     void update(float dt) override;
     void draw(kiln::Renderer* renderer, const kiln::Mat4& transform, uint32_t flags) override;
     // The box of every visible attachment, in the parent's space.
@@ -84,6 +88,8 @@ public:
     // Vertices of the current pose (also what the last draw used).
     const std::vector<kiln::V3F_C4B_T2F>& buildGeometry() const;
     int getCommandsIssued() const { return _commandsIssued; }
+    // Whether the last draw found the pose inside the view.
+    bool isCulledVisible() const { return _culledVisible; }
     const SpineModel* getModel() const { return _model; }
     // Something the node keeps alive for as long as it lives (the data its model is in).
     void setOwner(std::shared_ptr<void> owner) { _owner = std::move(owner); }
@@ -109,6 +115,7 @@ private:
         size_t indexCount = 0;
     };
 
+    using kiln::Node::init;
     bool init(const SpineModel* model, const SpineMixData* mixData);
     void setToSetupPose();
     void applyAnimation(const SpineAnimation& animation, float time, float alpha, bool attachments);
@@ -138,6 +145,7 @@ private:
     mutable std::vector<Run> _runs;
     std::vector<std::unique_ptr<kiln::TrianglesCommand>> _commands;
     int _commandsIssued = 0;
+    bool _culledVisible = true;
 };
 
 } // namespace ostrel::skeleton::spine

@@ -141,8 +141,12 @@ bool SpineAtlas::uploadTextures()
     for (Page& page : _pages) {
         if (!page.texture && page.image && cache) {
             page.texture = cache->addImage(page.image, page.file);
-            if (page.texture)
+            if (page.texture) {
                 page.texture->retain();
+                // The pixels now live in the texture.
+                page.image->release();
+                page.image = nullptr;
+            }
         }
         all = all && page.texture;
     }

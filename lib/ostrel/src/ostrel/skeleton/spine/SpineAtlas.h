@@ -22,7 +22,7 @@ class SpineAtlas {
 public:
     struct Page {
         std::string file;
-        kiln::Image* image = nullptr;
+        kiln::Image* image = nullptr; // decoded, until its texture is made
         kiln::Texture2D* texture = nullptr;
         int width = 0;
         int height = 0;

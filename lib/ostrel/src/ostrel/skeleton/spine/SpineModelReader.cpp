@@ -12,6 +12,7 @@
 #endif
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -55,7 +56,10 @@ float number(const rapidjson::Value& value)
 {
     if (!value.IsNumber())
         fail("a number was expected");
-    return static_cast<float>(value.GetDouble());
+    const double number = value.GetDouble();
+    if (!(std::fabs(number) <= static_cast<double>(FLT_MAX)))
+        fail("a number is out of range");
+    return static_cast<float>(number);
 }
 
 float number(const rapidjson::Value& object, const char* name, float fallback)
@@ -515,7 +519,8 @@ std::unique_ptr<SpineModel> SpineModelReader::readJson(
     const std::string& text, float scale, std::string* error)
 {
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
+    // Iterative: deeply nested input cannot exhaust the stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (document.HasParseError()) {
         if (error)
             *error = "the JSON is malformed at offset " + std::to_string(document.GetErrorOffset());

@@ -12,8 +12,17 @@
 #include "kiln/base/Director.h"
 #include "kiln/base/EventDispatcher.h"
 #include "kiln/base/EventListenerCustom.h"
+#include "kiln/editor-support/kilnbuilder/NodeLoaderLibrary.h"
+#include "kiln/platform/FileUtils.h"
 #include "kiln/platform/GLViewImpl.h"
 #include "kiln/renderer/Texture2D.h"
+#include "ostrel/application/KilnApplicationSettings.h"
+#include "ostrel/audio/IAudioProvider.h"
+#include "ostrel/dispatch/Scheduler.h"
+#include "ostrel/platform/DesktopSettings.h"
+#include "ostrel/platform/GameWindow.h"
+#include "ostrel/service/Services.h"
+#include "ostrel/signal/GlobalSignals.h"
 #include "support/GlTestContext.h"
 #include "support/TempDir.h"
 
@@ -30,6 +39,16 @@
 namespace {
 
 using Rgb = std::array<int, 3>;
+
+// What launching leaves in the process, put back after each test.
+void resetLaunchState()
+{
+    kiln::kilnbuilder::NodeLoaderLibrary::destroyInstance();
+    kiln::FileUtils::getInstance()->setReadHook(nullptr);
+    ostrel::kilnApplicationSettings() = ostrel::KilnApplicationSettings();
+    ostrel::unregisterDeviceResolution();
+    ostrel::setGameWindow(nullptr);
+}
 
 const Rgb kRed { 255, 0, 0 };
 const Rgb kGreen { 0, 255, 0 };
@@ -185,6 +204,99 @@ TEST(Startup, TheProgramsOwnPathDrawsASpriteFromAPngAndALabel)
     }
     EXPECT_GT(inkInside, 200) << "the label drew no ink";
     EXPECT_EQ(inkOutside, 0);
+    resetLaunchState();
+}
+
+// The delegate as the program runs it: the framework's launch with the game's settings,
+// the services up while frames run and shut down with the window, the lifecycle
+// relayed as signals.
+class LifecycleApp : public KLAppDelegate {
+public:
+    LifecycleApp()
+    {
+        auto ticks = std::make_shared<int64_t>(0);
+        setCounter({ 1000, [ticks] { return *ticks += 17; } });
+        setSleep([] {});
+    }
+
+    bool applicationDidFinishLaunching() override
+    {
+        if (!KLAppDelegate::applicationDidFinishLaunching())
+            return false;
+        auto* view = static_cast<kiln::GLViewImpl*>(kiln::Director::getInstance()->getOpenGLView());
+        title = view->getViewName();
+        gameWindow = ostrel::findGameWindow() == view->getWindow();
+        resizable = ostrel::kilnApplicationSettings().resizableWindow;
+        servicesUp = ostrel::Services::isSetUp();
+        if (std::shared_ptr<ostrel::Scheduler> scheduler = ostrel::Scheduler::global())
+            scheduler->scheduleEveryFrame([this](float) { ++schedulerTicks; }, this, "startup-test");
+        if (ostrel::IAudioProvider* provider = ostrel::getAudioProvider())
+            providerName = provider->name();
+        auto* library = kiln::kilnbuilder::NodeLoaderLibrary::getInstance();
+        for (const char* name : { "KLClippingNode", "ClipingNode", "CVSafeArea", "KLDownloadedSprite",
+                 "KLTouchableNode", "CVActivityIndicator", "EffekseerEmitter", "CVBackgroundSprite",
+                 "KLBackgroundSprite", "KLPatternSprite", "KLCorvaneLoginUserSprite", "CVTiledSprite" })
+            loadersRegistered += library->getNodeLoader(name) ? 1 : 0;
+        kiln::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+            kiln::Director::EVENT_AFTER_DRAW, [this, view](kiln::EventCustom*) {
+                if (++frames != 3)
+                    return;
+                applicationDidEnterBackground();
+                applicationDidEnterBackground(); // once until the next foreground
+                stateInBackground = getState();
+                applicationWillEnterForeground();
+                applicationDidReceiveMemoryWarning();
+                glfwSetWindowShouldClose(view->getWindow(), GLFW_TRUE);
+            });
+        return true;
+    }
+
+    std::string title;
+    bool gameWindow = false;
+    bool resizable = false;
+    bool servicesUp = false;
+    std::string providerName;
+    int loadersRegistered = 0;
+    int frames = 0;
+    int stateInBackground = 0;
+    int schedulerTicks = 0;
+};
+
+TEST(Startup, DelegateLaunchesThroughTheFrameworkAndShutsItDown)
+{
+    ASSERT_TRUE(brimvale::test::ensureDisplay());
+    int background = 0;
+    int foreground = 0;
+    int memory = 0;
+    int terminated = 0;
+    ostrel::ScopedSignalConnection connections[] = {
+        ostrel::applicationDidEnterBackgroundSignal.connect([&] { ++background; }, 0),
+        ostrel::applicationWillEnterForegroundSignal.connect([&] { ++foreground; }, 0),
+        ostrel::applicationMemoryWarningSignal.connect([&] { ++memory; }, 0),
+        ostrel::applicationWillTerminateSignal.connect([&] { ++terminated; }, 0),
+    };
+    {
+        LifecycleApp app;
+        ASSERT_EQ(app.run(), 0);
+        EXPECT_GE(app.frames, 3);
+        EXPECT_EQ(app.title, "Brimvale");
+        EXPECT_TRUE(app.gameWindow);
+        EXPECT_TRUE(app.resizable) << "starting maximised makes the window resizable";
+        EXPECT_TRUE(app.servicesUp);
+        EXPECT_GE(app.schedulerTicks, 2) << "the framework's scheduler runs with the frames";
+        EXPECT_EQ(app.providerName, "kiln AudioEngine");
+        EXPECT_EQ(app.loadersRegistered, 12);
+        EXPECT_EQ(app.stateInBackground, ostrel::KilnApplication::Background);
+        EXPECT_FALSE(app.isInBackground());
+        EXPECT_EQ(app.getMemoryWarningCount(), 1);
+        EXPECT_EQ(app.getState(), ostrel::KilnApplication::Terminating);
+    }
+    EXPECT_EQ(background, 1);
+    EXPECT_EQ(foreground, 1);
+    EXPECT_EQ(memory, 1);
+    EXPECT_EQ(terminated, 1);
+    EXPECT_FALSE(ostrel::Services::isSetUp());
+    resetLaunchState();
 }
 
 } // namespace

@@ -76,6 +76,15 @@ TEST_F(Carousel, TappingAnItemSnapsItToTheFront)
     EXPECT_EQ(itemsWithTag(view, 1), (std::vector<int> { 2, 4 }));
     EXPECT_EQ(third->getLocalZOrder(), 4) << "the front slot draws on top";
     EXPECT_EQ(view->getMiddleZOrder(), 2);
+
+    // Laying the same items out again (they are the view's children) starts a new ring.
+    const std::vector<Node*> items = view->getItems();
+    drainPool();
+    view->setItems(items);
+    EXPECT_EQ(view->getItems(), items);
+    EXPECT_EQ(view->getChildrenCount(), 8u);
+    EXPECT_EQ(itemsWithTag(view, 0), std::vector<int> { 0 });
+    EXPECT_FLOAT_EQ(view->getRingPosition(), 0.0f);
 }
 
 TEST_F(Carousel, ShortSlowFlickSnapsOneItemAndALongFastOneCoasts)

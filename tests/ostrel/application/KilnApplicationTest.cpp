@@ -335,6 +335,27 @@ TEST_F(KilnApplication, BadStartUpInputSkipsOnlyItsOwnStep)
     EXPECT_EQ(app.getState(), App::Terminating);
 }
 
+TEST_F(KilnApplication, ResizableWindowKeepsItsSafeAreaOnTheFrame)
+{
+    ostrel::setWindowResizable(true);
+    ostrel::KilnApplication::servicesHooks() = {};
+    SignalCounts counts;
+    ProbeApp app(counts);
+    kiln::Rect afterResize;
+    app.during = [&](ProbeApp&) {
+        kiln::GLView* view = kiln::Director::getInstance()->getOpenGLView();
+        view->setFrameSize(800, 600);
+        kiln::EventCustom resized(kiln::GLViewImpl::EVENT_WINDOW_RESIZED);
+        kiln::Director::getInstance()->getEventDispatcher()->dispatchEvent(&resized);
+        afterResize = kiln::Director::getInstance()->getSafeAreaRectInPixels();
+    };
+    ASSERT_EQ(app.run(), 0);
+    EXPECT_EQ(app.observed.policy, kiln::ResolutionPolicy::SHOW_ALL);
+    EXPECT_EQ(app.observed.safeArea.size.width, 960);
+    EXPECT_EQ(afterResize.size.width, 800);
+    EXPECT_EQ(afterResize.size.height, 600);
+}
+
 // A window stand-in with a chosen frame, for the policy rules.
 class FrameView : public kiln::GLView {
 public:

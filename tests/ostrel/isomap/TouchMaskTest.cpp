@@ -162,6 +162,18 @@ TEST_F(TouchMask, MalformedFilesGiveNoMaskOrAnEmptyOne)
     for (const auto& c : nullCases)
         EXPECT_FALSE(parse(c.bytes, c.width, c.height)) << c.name;
 
+    // No columns: no cells, and no time spent on the rows it claims.
+    std::string noColumns = packedMask({});
+    putWord(noColumns, 16, 0xFF002500);
+    const auto empty = parse(noColumns);
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->containsPoint(0, 0));
+    const auto rawEmpty = parse("", 0, 0xFFFFFFFF);
+    EXPECT_FALSE(rawEmpty) << "an empty file is no mask";
+    const auto rawNoColumns = parse("x", 0, 0xFFFFFFFF);
+    ASSERT_TRUE(rawNoColumns);
+    EXPECT_FALSE(rawNoColumns->containsPoint(0, 0));
+
     const auto versionTwo = parse(packedMask({ "##", "##" }, 2));
     ASSERT_TRUE(versionTwo) << "an unknown version is an empty mask, not a failure";
     EXPECT_EQ(versionTwo->width, 0u);

@@ -1,8 +1,8 @@
 // The login answer handling through the real request stack (set-up, body signing,
-// libcurl): against the local backend stand-in for the account rules (first and second
-// run, refused tokens), and against scripted login handlers on the loopback server,
-// signed with the same key, for the error table and the answers that must change
-// nothing.
+// libcurl) against the local backend stand-in: first and second run, refused tokens, and
+// through its one-shot answer overrides the error table and the answers that must change
+// nothing. Scripted login handlers on the loopback server, signed with the same key, give
+// the answers the flags, cancel and thread cases need (many ids, chosen flags).
 #include "../net/TestRequestSetup.h"
 #include "LoginTestStorage.h"
 
@@ -19,12 +19,11 @@
 #include "ostrel/realtime/IRealtimeLoginData.h"
 #include "ostrel/service/Hooks.h"
 #include "ostrel/util/AttrValue.h"
-#include "ostrel/util/Encoding.h"
-#include "ostrel/util/Sha256.h"
 #include "standin/BackendStandin.h"
 #include "support/LoopbackHttpFixture.h"
 
 #include <gtest/gtest.h>
+#include <openssl/sha.h>
 
 #include <atomic>
 #include <chrono>
@@ -38,19 +37,24 @@
 
 namespace {
 
-// The stand-in keeps tokens and session ids only as SHA-256 digests in hex.
-std::string digestHex(const std::string& text)
-{
-    uint8_t digest[ostrel::kSha256DigestSize];
-    ostrel::sha256(text.data(), text.size(), digest);
-    return ostrel::toHex(digest, sizeof digest);
-}
-
 using brimvale::standin::BackendStandin;
 using brimvale::standin::LoopbackHttpServer;
 using brimvale::test::LoginStorageFolder;
 using namespace std::chrono_literals;
 namespace wire = ostrel::login_wire;
+
+std::string sha256Hex(const std::string& bytes)
+{
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : digest) {
+        out += kHex[c >> 4];
+        out += kHex[c & 0x0f];
+    }
+    return out;
+}
 
 struct Result {
     bool arrived = false;
@@ -245,11 +249,11 @@ TEST_F(LoginEndToEnd, FirstAndSecondRun)
     ASSERT_TRUE(storageHandle->getUserId(storedId));
     ASSERT_TRUE(storageHandle->getSecurityToken(storedToken));
     EXPECT_EQ(storedId, accounts[0].id);
-    EXPECT_EQ(digestHex(storedToken), accounts[0].tokenSha256) << "the stored token is the answer's";
+    EXPECT_TRUE(sha256Hex(storedToken) == accounts[0].tokenSha256) << "the stored token is the answer's";
     EXPECT_EQ(folder->allStoredBytes().find(storedToken), std::string::npos)
         << "no stored file holds the token in clear";
     EXPECT_EQ(service->currentUserId(), std::to_string(generated));
-    EXPECT_EQ(digestHex(service->currentSessionId()), accounts[0].sessionSha256);
+    EXPECT_TRUE(sha256Hex(service->currentSessionId()) == accounts[0].sessionSha256);
     EXPECT_EQ(ostrel::hooks::userId(), std::to_string(generated));
     EXPECT_TRUE(ostrel::hooks::sessionId() == service->currentSessionId());
     auto realtime = service->realtimeLoginData();
@@ -276,9 +280,10 @@ TEST_F(LoginEndToEnd, FirstAndSecondRun)
     const auto again = standin.accounts();
     ASSERT_EQ(again.size(), 1u);
     EXPECT_NE(again[0].sessionSha256, firstSession);
+    const std::string secondSession = service->currentSessionId();
     Result third = login();
     EXPECT_FALSE(third.error.isError());
-    EXPECT_EQ(digestHex(sentParam(2, "session_id")), again[0].sessionSha256);
+    EXPECT_TRUE(sentParam(2, "session_id") == secondSession);
     EXPECT_EQ(logLines("new account"), 1u);
 }
 
@@ -301,52 +306,54 @@ TEST_F(LoginAnswer, RefusedTokenIsTriedSixTimesThenFails)
 
 TEST_F(LoginAnswer, ErrorTable)
 {
+    using K = wire::LoginAlertKind;
+    using Override = BackendStandin::LoginOverride;
     struct Row {
         const char* name;
-        int status;
-        std::string body;
-        bool sign;
+        Override change;
         std::string message; // empty: the response's error text
         int32_t code;
-        wire::LoginAlertKind alert;
+        K alert;
     };
-    auto error = [](int code, const std::string& extra = "") {
-        return R"({"error":{"code":)" + std::to_string(code) + R"(,"message":"backend text"})" + extra + "}";
+    auto code = [](int value, int status = 0, std::string extra = "") {
+        Override change;
+        change.errorCode = value;
+        change.errorMessage = "backend text";
+        change.status = status;
+        change.extraJson = std::move(extra);
+        return change;
     };
-    using K = wire::LoginAlertKind;
+    auto raw = [](int status, std::string body) {
+        Override change;
+        change.status = status;
+        change.rawBody = std::move(body);
+        return change;
+    };
     const Row rows[] = {
-        { "1", 400, error(1), true, "Invalid client version", 1, K::Upgrade },
-        { "2", 400, error(2), true, "Could not load the user.", 2, K::Restart },
-        { "3", 400, error(3), true, "The game needs to be upgraded.", 3, K::Upgrade },
-        { "4", 400, error(4), true, "The platform is not supported.", 4, K::Restart },
-        { "9", 400, error(9), true, "Session is invalid.", 9, K::Restart },
-        { "11", 400, error(11), true, "Invalid privilege token.", 11, K::Restart },
-        { "12", 400, error(12), true, "User got temporarily banned by abuse control system.", 12,
-            K::Restart },
-        { "3 on a 200", 200, error(3), true, "The game needs to be upgraded.", 3, K::Upgrade },
-        { "http_code", 400, error(2, R"(,"http_code":503)"), true, "Could not load the user.", 503,
-            K::Restart },
-        { "unknown code keeps its message", 400, error(77), true, "backend text", 77, K::Restart },
-        { "unknown code without message", 400, R"({"error":{"code":78}})", true, "", 78, K::Restart },
-        { "503 without body", 503, "", false, "", 503, K::Restart },
-        { "500 with HTML", 500, "<html>down</html>", false, "", 500, K::Restart },
-        { "code not an integer", 400, R"({"error":{"code":"3"}})", true, "", 400, K::Restart },
-        { "200 with an error that is no dictionary", 200, R"({"error":"x"})", true,
-            "Could not load the user.", 2, K::Restart },
+        { "1", code(1), "Invalid client version", 1, K::Upgrade },
+        { "2", code(2), "Could not load the user.", 2, K::Restart },
+        { "3", code(3), "The game needs to be upgraded.", 3, K::Upgrade },
+        { "4", code(4), "The platform is not supported.", 4, K::Restart },
+        { "9", code(9), "Session is invalid.", 9, K::Restart },
+        { "11", code(11), "Invalid privilege token.", 11, K::Restart },
+        { "12", code(12), "User got temporarily banned by abuse control system.", 12, K::Restart },
+        { "3 on a 200", code(3, 200), "The game needs to be upgraded.", 3, K::Upgrade },
+        { "http_code", code(2, 0, R"({"http_code":503})"), "Could not load the user.", 503, K::Restart },
+        { "unknown code keeps its message", code(77), "backend text", 77, K::Restart },
+        { "unknown code without message", raw(400, R"({"error":{"code":78}})"), "", 78, K::Restart },
+        { "503 without body", raw(503, ""), "", 503, K::Restart },
+        { "500 with HTML", raw(500, "<html>down</html>"), "", 500, K::Restart },
+        { "code not an integer", raw(400, R"({"error":{"code":"3"}})"), "", 400, K::Restart },
+        { "200 with an error that is no dictionary", raw(200, R"({"error":"x"})"), "Could not load the user.",
+            2, K::Restart },
     };
-    startRun(plainServer().baseUrl());
+    startRun(standin.httpUrl());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        plainServer().clearRequests();
-        script({ [&](httplib::Response& response) {
-            if (row.sign) {
-                signedAnswer(response, row.status, row.body);
-            } else {
-                response.status = row.status;
-                response.set_content(row.body, "text/html");
-            }
-        } });
+        const size_t before = logLines("/login");
+        standin.overrideNextLogin(row.change);
         const Result result = login();
+        EXPECT_FALSE(standin.loginOverridePending());
         EXPECT_TRUE(result.error.isError());
         if (!row.message.empty()) {
             EXPECT_EQ(result.error.getMessage(), row.message);
@@ -355,71 +362,78 @@ TEST_F(LoginAnswer, ErrorTable)
         }
         EXPECT_EQ(result.error.getCode(), row.code);
         EXPECT_EQ(result.error.getDomain(), "LoginService");
-        EXPECT_EQ(plainServer().requests().size(), 1u) << "no retry";
+        EXPECT_EQ(logLines("/login"), before + 1) << "no retry";
         EXPECT_EQ(ostrel::GameLoadManager::loginAlertKind(result.error), static_cast<int32_t>(row.alert));
         EXPECT_EQ(service->currentUserId(), "");
         EXPECT_FALSE(storageHandle->hasSecurityToken());
     }
+    EXPECT_TRUE(standin.accounts().empty());
 }
 
 TEST_F(LoginEndToEnd, RefusedAnswersChangeNothing)
 {
-    startRun(plainServer().baseUrl());
+    using Override = BackendStandin::LoginOverride;
+    startRun(standin.httpUrl());
     ASSERT_FALSE(login().error.isError());
     const std::string storedBefore = folder->allStoredBytes();
     const std::string idBefore = service->currentUserId();
     const std::string sessionBefore = service->currentSessionId();
     const std::string tokenBefore = users->securityToken();
 
-    const std::string valid = successBody(5151, "tok-new", "sess-new");
     std::string deep;
     for (int i = 0; i < 600; ++i)
         deep += "[";
     const std::string big = R"({"user_id":5151,"security_token":"t","session_id":"s","pad":")"
         + std::string(1 << 20, 'x') + R"(","user":)";
+    auto signature = [](Override::Signature value) {
+        Override change;
+        change.signature = value;
+        return change;
+    };
+    auto raw = [](std::string body) {
+        Override change;
+        change.rawBody = std::move(body);
+        return change;
+    };
+    auto extra = [](std::string json) {
+        Override change;
+        change.extraJson = std::move(json);
+        return change;
+    };
+    Override noSession;
+    noSession.removedKeys = { "session_id" };
     struct Row {
         const char* name;
-        Script script;
+        Override change;
         std::string message;
         int32_t code;
     };
     const std::string couldNotLoad = "Could not load the user.";
     const Row rows[] = {
-        { "wrong signature",
-            [&](httplib::Response& response) {
-                response.set_header("x-cv-sign", BackendStandin::hmacHex("other key", valid));
-                response.set_content(valid, "application/json");
-            },
-            "Validation error: wrong signature", 471 },
-        { "no signature",
-            [&](httplib::Response& response) { response.set_content(valid, "application/json"); },
-            "Validation error: no signature header", 471 },
-        { "empty body", answer(200, ""), couldNotLoad, 2 },
-        { "not JSON", answer(200, "<html>hello</html>"), couldNotLoad, 2 },
-        { "JSON list", answer(200, R"([{"user_id":5151}])"), couldNotLoad, 2 },
-        { "deep nesting", answer(200, deep), couldNotLoad, 2 },
-        { "1 MB of JSON, unfinished", answer(200, big), couldNotLoad, 2 },
-        { "user_id as a string", answer(200, R"({"user_id":"5151","security_token":"t","session_id":"s"})"),
-            couldNotLoad, 2 },
-        { "user_id a fraction", answer(200, R"({"user_id":51.5,"security_token":"t","session_id":"s"})"),
-            couldNotLoad, 2 },
-        { "user_id 0", answer(200, R"({"user_id":0,"security_token":"t","session_id":"s"})"), couldNotLoad,
-            2 },
-        { "user_id negative", answer(200, R"({"user_id":-4,"security_token":"t","session_id":"s"})"),
-            couldNotLoad, 2 },
-        { "user_id above int64",
-            answer(200, R"({"user_id":92233720368547758070,"security_token":"t","session_id":"s"})"),
-            couldNotLoad, 2 },
-        { "token empty", answer(200, R"({"user_id":5151,"security_token":"","session_id":"s"})"),
-            couldNotLoad, 2 },
-        { "token a number", answer(200, R"({"user_id":5151,"security_token":5,"session_id":"s"})"),
-            couldNotLoad, 2 },
-        { "session missing", answer(200, R"({"user_id":5151,"security_token":"t"})"), couldNotLoad, 2 },
+        { "wrong signature", signature(Override::Signature::Wrong), "Validation error: wrong signature",
+            471 },
+        { "no signature", signature(Override::Signature::Missing), "Validation error: no signature header",
+            471 },
+        { "empty body", raw(""), couldNotLoad, 2 },
+        { "not JSON", raw("<html>hello</html>"), couldNotLoad, 2 },
+        { "JSON list", raw(R"([{"user_id":5151}])"), couldNotLoad, 2 },
+        { "deep nesting", raw(deep), couldNotLoad, 2 },
+        { "1 MB of JSON, unfinished", raw(big), couldNotLoad, 2 },
+        { "user_id as a string", extra(R"({"user_id":"5151"})"), couldNotLoad, 2 },
+        { "user_id a fraction", extra(R"({"user_id":51.5})"), couldNotLoad, 2 },
+        { "user_id 0", extra(R"({"user_id":0})"), couldNotLoad, 2 },
+        { "user_id negative", extra(R"({"user_id":-4})"), couldNotLoad, 2 },
+        { "user_id above int64", extra(R"({"user_id":92233720368547758070})"), couldNotLoad, 2 },
+        { "token empty", extra(R"({"security_token":""})"), couldNotLoad, 2 },
+        { "token a number", extra(R"({"security_token":5})"), couldNotLoad, 2 },
+        { "session missing", noSession, couldNotLoad, 2 },
+        { "session a number", extra(R"({"session_id":7})"), couldNotLoad, 2 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        script({ row.script });
+        standin.overrideNextLogin(row.change);
         const Result result = login();
+        EXPECT_FALSE(standin.loginOverridePending());
         EXPECT_EQ(result.error.getMessage(), row.message);
         EXPECT_EQ(result.error.getCode(), row.code);
         EXPECT_EQ(result.error.getDomain(), "LoginService");
@@ -429,48 +443,44 @@ TEST_F(LoginEndToEnd, RefusedAnswersChangeNothing)
         EXPECT_TRUE(service->currentSessionId() == sessionBefore);
     }
 
-    // A credential write that fails half-way: the previous pair stays.
+    // A credential write that fails: an answer with another token, whose one write is
+    // refused. The previous pair stays.
     {
         SCOPED_TRACE("write failure");
-        script({ answer(200, valid) });
-        storageHandle->refuseWrite = 2;
+        standin.overrideNextLogin(extra(R"({"security_token":"tok-other"})"));
+        storageHandle->refuseWrite = 1;
         const Result result = login();
         EXPECT_EQ(result.error.getMessage(), couldNotLoad);
         EXPECT_EQ(result.error.getCode(), 2);
-        auto reread = folder->open();
-        int64_t storedId = 0;
-        std::string storedToken;
-        ASSERT_TRUE(reread->getUserId(storedId));
-        ASSERT_TRUE(reread->getSecurityToken(storedToken));
-        EXPECT_EQ(std::to_string(storedId), idBefore);
-        EXPECT_TRUE(storedToken == tokenBefore);
+        EXPECT_TRUE(folder->allStoredBytes() == storedBefore);
+        EXPECT_TRUE(users->securityToken() == tokenBefore);
         EXPECT_EQ(service->currentUserId(), idBefore);
     }
 
-    // A late answer: the first login's answer comes after a second login completed; the
-    // stored token is the second one.
+    // A late answer: the first login's answer, delayed and with another token, comes
+    // after a second login completed; the stored token is the second one.
     {
         SCOPED_TRACE("late answer");
-        std::atomic<bool> lateServed { false };
-        script({ [&](httplib::Response& response) {
-                    plainServer().sleepUnlessStopped(400ms);
-                    signedAnswer(response, 200, successBody(5151, "tok-late", "sess-late"));
-                    lateServed = true;
-                },
-            answer(200, successBody(5151, "tok-second", "sess-second")) });
+        Override late = extra(R"({"security_token":"tok-late"})");
+        late.delay = 400ms;
+        standin.overrideNextLogin(late);
         service->login(ostrel::Petition(), {});
-        std::this_thread::sleep_for(50ms);
+        while (standin.loginOverridePending())
+            std::this_thread::sleep_for(2ms);
         const Result second = login();
-        EXPECT_FALSE(second.error.isError());
-        while (!lateServed)
+        EXPECT_FALSE(second.error.isError()) << second.error.getDescription();
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (logLines("answer overridden") < 1 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(5ms);
         std::this_thread::sleep_for(100ms);
         for (int i = 0; i < 5; ++i)
             dispatcher->update();
         std::string storedToken;
         ASSERT_TRUE(folder->open()->getSecurityToken(storedToken));
-        EXPECT_TRUE(storedToken == "tok-second");
-        EXPECT_EQ(service->currentSessionId(), "sess-second");
+        EXPECT_TRUE(storedToken == tokenBefore) << "the second login's token, not the late one";
+        const auto accounts = standin.accounts();
+        ASSERT_EQ(accounts.size(), 1u);
+        EXPECT_NE(service->currentSessionId(), sessionBefore);
     }
 }
 
@@ -485,6 +495,8 @@ TEST_F(LoginAnswer, FlagsOfASuccessfulAnswer)
         bool tapresearchExcluded;
         std::string privilegedToken;
         uint64_t privilegedId;
+        bool banned = false;
+        bool agreementPending = false;
     };
     const Row rows[] = {
         { "nothing", "", true, false, std::nullopt, false, "", 0 },
@@ -500,6 +512,8 @@ TEST_F(LoginAnswer, FlagsOfASuccessfulAnswer)
             std::nullopt, false, "", 0 },
         { "ban and agreement of the wrong kind", R"(,"ban_info":[1,2],"legal_agreement":"yes")", true, false,
             std::nullopt, false, "", 0 },
+        { "ban and agreement", R"(,"ban_info":{"type":1},"legal_agreement":{"display":true})", true, false,
+            std::nullopt, false, "", 0, true, true },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -517,7 +531,8 @@ TEST_F(LoginAnswer, FlagsOfASuccessfulAnswer)
         EXPECT_EQ(identity.isFacebookEnabled(), row.facebook);
         EXPECT_TRUE(identity.getPrivilegedToken() == row.privilegedToken);
         EXPECT_EQ(identity.getPrivilegedUserId(), row.privilegedId);
-        EXPECT_FALSE(service->getBanInfo().isBanned());
+        EXPECT_EQ(service->getBanInfo().isBanned(), row.banned);
+        EXPECT_EQ(service->isLegalAgreementPending(), row.agreementPending);
     }
 }
 

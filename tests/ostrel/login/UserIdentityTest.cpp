@@ -126,6 +126,10 @@ TEST(UserIdentity, SettersStoreOnlyChangesAndPrivilegedUser)
 
     EXPECT_FALSE(identity.agreementFlag1.load());
     EXPECT_FALSE(identity.agreementFlag2.load());
+    EXPECT_TRUE(identity.isAgreementPending());
+    identity.agreementFlag2 = true;
+    EXPECT_FALSE(identity.isAgreementPending());
+    EXPECT_FALSE(identity.agreementFlag1.load()) << "the flags are independent";
 
     users.addUsers(
         { std::make_shared<ostrel::CorvaneLoginUser>(5), std::make_shared<ostrel::CorvaneLoginUser>(6) });

@@ -201,7 +201,7 @@ TEST_F(ConnectionManager, RetriesTable)
         int failures;
     };
     const Row rows[] = {
-        // Fails with 1009 twice (the second failure is final).
+        // Fails with 1009, then the last attempt ends as "Exhausted retries" (1011).
         { "test.drop", true, 2, 2, 2 },
         { "test.drop", false, 1, 1, 1 },
         // Never retried.
@@ -227,6 +227,10 @@ TEST_F(ConnectionManager, RetriesTable)
         EXPECT_EQ(router.callCount(row.procedure), row.calls);
         EXPECT_EQ(count("callback:"), row.callbacks);
         EXPECT_EQ(count("rpcFailed:"), row.failures);
+        if (row.retry && row.calls == 2) {
+            EXPECT_EQ(count("callback:" + std::string(row.procedure) + ":1009"), 1);
+            EXPECT_EQ(count("rpcFailed:1011"), 1);
+        }
     }
     // The retried attempt carried the same keyword arguments.
     log.clear();

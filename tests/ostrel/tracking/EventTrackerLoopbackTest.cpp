@@ -8,7 +8,9 @@
 #include "ostrel/util/AttrValue.h"
 #include "ostrel/util/JsonAttrParser.h"
 
+#include <atomic>
 #include <future>
+#include <optional>
 
 namespace {
 
@@ -18,10 +20,11 @@ class EventTrackerLoopback : public brimvale::test::LoopbackHttpFixture {
 protected:
     void addRoutes(brimvale::standin::LoopbackHttpServer& server) override
     {
-        server.handle("POST", "/track", [](const httplib::Request&, httplib::Response& response) {
-            response.status = 200;
-            response.set_content("{}", "application/json");
-        });
+        server.handle(
+            "POST", "(/unauthorized)?/track", [this](const httplib::Request&, httplib::Response& response) {
+                response.status = status.load();
+                response.set_content("{}", "application/json");
+            });
     }
     void TearDown() override
     {
@@ -33,6 +36,8 @@ protected:
         hooks::sessionId.uninstall();
         LoopbackHttpFixture::TearDown();
     }
+
+    std::atomic<int> status { 200 };
 };
 
 TEST_F(EventTrackerLoopback, BatchReachesTheBackendThroughTheServicesClient)
@@ -62,6 +67,45 @@ TEST_F(EventTrackerLoopback, BatchReachesTheBackendThroughTheServicesClient)
     JsonAttrParser parser;
     ASSERT_TRUE(parser.parse(requests[0].body, body));
     EXPECT_EQ(body.getList("events").get(0).asDictionary().getValue("num").toInt(), 0);
+}
+
+TEST_F(EventTrackerLoopback, AnswersDecideWhatStaysAndWhatIsReported)
+{
+    const std::string base = plainServer().baseUrl();
+    hooks::baseUrl.install([base] { return base; });
+    FrameworkConfiguration config;
+    config.eventTrackerEnabled = true;
+    Services::configure(config);
+    ASSERT_TRUE(Services::initialize());
+    std::shared_ptr<EventTracker> tracker = Services::getInstance().eventTracker;
+    std::vector<int32_t> reported;
+    std::vector<bool> connectivity;
+    tracker->setErrorCallback([&](int32_t type, const Error&) { reported.push_back(type); });
+    tracker->setConnectivityCallback([&](bool ok) { connectivity.push_back(ok); });
+    auto flush = [&] {
+        std::promise<void> done;
+        tracker->flushPending(false, [&] { done.set_value(); });
+        return done.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    };
+
+    // A server failure keeps the events (they are kept on failure unless told otherwise)
+    // and drops the one tracked without that mark.
+    std::optional<Error> plainResult;
+    tracker->track("game.open", AttrDictionary());
+    tracker->track(
+        "errors.sync", AttrDictionary(), [&](const Error& error) { plainResult = error; }, false);
+    status = 503;
+    ASSERT_TRUE(flush());
+    EXPECT_EQ(tracker->pendingCount(), 1u);
+    ASSERT_TRUE(plainResult.has_value());
+    EXPECT_EQ(plainResult->getCode(), 503);
+    EXPECT_TRUE(reported.empty());
+    // A refused batch completes its events and reports type 1.
+    status = 400;
+    ASSERT_TRUE(flush());
+    EXPECT_EQ(tracker->pendingCount(), 0u);
+    EXPECT_EQ(reported, std::vector<int32_t> { 1 });
+    EXPECT_EQ(connectivity, (std::vector<bool> { false, true }));
 }
 
 } // namespace

@@ -1,14 +1,13 @@
 #include "packets/PacketBackend.h"
+#include "json/RapidJson.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <limits>
 #include <strings.h>
 
 namespace brimvale::standin {
@@ -111,6 +110,12 @@ std::string quoted(const std::string& text)
 {
     rapidjson::Value value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
     return jsonText(value);
+}
+
+std::string pushJson(const PacketBackend::Push& push)
+{
+    return "{\"cid\":" + quoted(push.cid) + ",\"cmd\":" + quoted(push.cmd)
+        + ",\"ts\":0,\"args\":" + (push.argsJson.empty() ? std::string("[]") : push.argsJson) + "}";
 }
 
 } // namespace
@@ -252,6 +257,11 @@ PacketBackend::Answer PacketBackend::handle(
     const int32_t firstNumber = packet["first_number"].GetInt();
     if (recording)
         seenFirstNumbers.push_back(firstNumber);
+    const int64_t commandCount = packet.HasMember("commands") && packet["commands"].IsArray()
+        ? static_cast<int64_t>(packet["commands"].Size())
+        : 0;
+    if (firstNumber + commandCount - 1 > std::numeric_limits<int32_t>::max())
+        return reject(400, "command numbers run past " + std::to_string(std::numeric_limits<int32_t>::max()));
 
     if (strictCommands) {
         std::string problem;
@@ -266,7 +276,7 @@ PacketBackend::Answer PacketBackend::handle(
                         problem = "command " + std::to_string(i) + " has no cmd";
                     else if (!command.HasMember("number") || !command["number"].IsInt())
                         problem = "command " + std::to_string(i) + " has no integer number";
-                    else if (command["number"].GetInt() != firstNumber + static_cast<int32_t>(i))
+                    else if (command["number"].GetInt() != firstNumber + static_cast<int64_t>(i))
                         problem = "command " + std::to_string(i) + " is not numbered on from first_number";
                 }
             }
@@ -327,7 +337,7 @@ PacketBackend::Answer PacketBackend::handle(
         answer.body = stored->body;
         answer.note = "answered from ledger";
         for (int32_t i = 0; i < stored->count; ++i) {
-            const auto it = entries.find(firstNumber + i);
+            const auto it = entries.find(static_cast<int32_t>(firstNumber + static_cast<int64_t>(i)));
             if (it != entries.end())
                 ++it->second.answered;
         }
@@ -343,7 +353,7 @@ PacketBackend::Answer PacketBackend::handle(
                 if (known != entries.end() && known->second.digest != command.digest) {
                     entries.erase(known, entries.end());
                     std::erase_if(answers, [number](const StoredAnswer& kept) {
-                        return kept.firstNumber + kept.count > number;
+                        return static_cast<int64_t>(kept.firstNumber) + kept.count > number;
                     });
                     if (recording)
                         lines.push_back("numbering restarted at " + std::to_string(number));
@@ -358,8 +368,12 @@ PacketBackend::Answer PacketBackend::handle(
                 entry.args = command.args;
                 entry.digest = command.digest;
                 entry.applied = 1;
-                if (applier)
-                    entry.result = applier(number, command.cmd, command.args);
+                if (applier) {
+                    std::vector<Push> pushed;
+                    entry.result = applier(number, command.cmd, command.args, pushed);
+                    for (const auto& push : pushed)
+                        pushes.emplace_back(push.cid, pushJson(push));
+                }
                 if (entry.result.empty())
                     entry.result = commandResult;
             } else {
@@ -462,8 +476,7 @@ void PacketBackend::setStall(std::chrono::milliseconds duration)
 void PacketBackend::pushCommand(const std::string& cid, const std::string& cmd, const std::string& argsJson)
 {
     std::lock_guard lock(mutex);
-    pushes.emplace_back(
-        cid, "{\"cid\":" + quoted(cid) + ",\"cmd\":" + quoted(cmd) + ",\"ts\":0,\"args\":" + argsJson + "}");
+    pushes.emplace_back(cid, pushJson(Push { cid, cmd, argsJson }));
 }
 
 void PacketBackend::setRequireBodySignature(bool value)

@@ -97,11 +97,19 @@ public:
         std::vector<std::pair<std::string, std::string>> pushes; // cid, command as JSON text
     };
 
-    // Applies one new command and gives its "result" as JSON text (empty: the command
-    // result set below, or none). Runs under the backend's lock: it must not call back
-    // into the backend.
-    using Applier
-        = std::function<std::string(int32_t number, const std::string& cmd, const std::string& argsJson)>;
+    // A server-to-client command: it rides in an answer's "push" list as
+    // {"cid", "cmd", "ts": 0, "args"}.
+    struct Push {
+        std::string cid;
+        std::string cmd;
+        std::string argsJson = "[]";
+    };
+    // Applies one new command: its number, "cmd" and "args" (JSON text) in, its "result"
+    // (JSON text; empty: the command result set below, or none) out. Commands it appends
+    // to `pushes` ride in this packet's answer. Runs under the backend's lock: it must not
+    // call back into the backend.
+    using Applier = std::function<std::string(
+        int32_t number, const std::string& cmd, const std::string& argsJson, std::vector<Push>& pushes)>;
 
     PacketBackend(std::string gameKey, std::string bootstrapKey);
 

@@ -10,6 +10,8 @@ namespace brimvale::standin {
 
 namespace {
 
+constexpr size_t kMaxPacketBody = 1024 * 1024;
+
 std::string reasonPhrase(int status)
 {
     switch (status) {
@@ -75,8 +77,14 @@ void serveRaw(LoopbackHttpServer& server, PacketBackend& backend, int socket, co
 
 void servePackets(LoopbackHttpServer& server, PacketBackend& backend)
 {
-    server.handle("POST", PacketBackend::kPath,
-        [&server, &backend](const httplib::Request& request, httplib::Response& response) {
+    // Packets with many commands pass the HTTP library's own 8 KB limit on form bodies.
+    server.handlePost(PacketBackend::kPath, kMaxPacketBody,
+        [&server, &backend](const httplib::Request& request, httplib::Response& response, bool tooLarge) {
+            if (tooLarge) {
+                response.status = 413;
+                response.set_content("request too large", "text/plain");
+                return;
+            }
             PacketBackend::Pairs headers(request.headers.begin(), request.headers.end());
             const PacketBackend::Answer answer
                 = backend.handle(request.method, request.path, headers, request.body);

@@ -1,4 +1,5 @@
 #include "standin/BackendStandin.h"
+#include "json/RapidJson.h"
 
 #include "cert/TestCertificate.h"
 #include "http/LoopbackHttpServer.h"
@@ -11,9 +12,6 @@
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,8 +38,8 @@ namespace wire = ostrel::login_wire;
 
 namespace {
 
-// Login forms are a few hundred bytes; packets carry many commands.
-constexpr size_t kMaxLoginBody = 8 * 1024;
+// Login forms are a few hundred bytes, but a login may carry many linked-account mappings.
+constexpr size_t kMaxLoginBody = 1024 * 1024;
 constexpr size_t kMaxPacketBody = 1024 * 1024;
 // Ledger entries kept per session: a resend only ever concerns the last packets.
 constexpr size_t kLedgerEntriesKept = 1000;
@@ -423,7 +421,8 @@ bool BackendStandin::start(const Options& options_)
         logLine("WAMP " + exchange.type + (exchange.uri.empty() ? "" : " " + exchange.uri) + " "
             + (exchange.reply.empty() ? "-" : exchange.reply) + " user "
             + (exchange.label.empty() ? "0" : exchange.label) + " in " + std::to_string(exchange.inBytes)
-            + " out " + std::to_string(exchange.outBytes));
+            + " out " + std::to_string(exchange.outBytes) + " " + std::to_string(exchange.took.count())
+            + " ms");
     });
     WampRouter::Options routerOptions;
     routerOptions.port = options.wampPort;
@@ -453,13 +452,15 @@ bool BackendStandin::start(const Options& options_)
         }
     }
     lastFailure = Failure::None;
+    running = true;
     logLine("listening: " + httpUrl() + " and " + wampUrl());
     return true;
 }
 
 void BackendStandin::stop()
 {
-    const bool wasRunning = http != nullptr;
+    const bool wasRunning = running;
+    running = false;
     if (http)
         http->stop();
     if (wamp)
@@ -557,12 +558,14 @@ std::shared_ptr<PacketBackend> BackendStandin::makeLedger(int64_t userId)
     ledger->setLedgerLimit(kLedgerEntriesKept);
     ledger->setCommandResult("{}");
     // Runs inside PacketBackend::handle, which the packet handler calls with the mutex held.
-    ledger->setApplier([this, userId](int32_t, const std::string& cmd, const std::string& args) {
+    ledger->setApplier([this, userId](int32_t, const std::string& cmd, const std::string& args,
+                           std::vector<PacketBackend::Push>& pushes) {
         const auto handler = handlers.find(cmd);
         const auto account = accountsById.find(userId);
         if (handler == handlers.end() || account == accountsById.end())
             return std::string();
-        return handler->second(userId, args, account->second.userJson);
+        CommandContext context { userId, args, account->second.userJson, pushes };
+        return handler->second(context);
     });
     return ledger;
 }
@@ -829,6 +832,8 @@ void BackendStandin::serve()
                 Account& account = it->second;
                 const std::string session = randomHex(16);
                 account.sessionSha256 = sha256Hex(session);
+                account.token = newToken;
+                account.sessionId = session;
                 ledgers[pathId] = makeLedger(pathId);
 
                 if (!storeState()) {
@@ -917,20 +922,30 @@ void BackendStandin::serve()
                 return;
             }
             const PacketBackend::Pairs form = PacketBackend::parseForm(request.body);
-            const std::string* userText = formValue(form, "userId");
-            if (!userText)
-                userText = formValue(form, "USERID");
-            const std::string* session = formValue(form, "sessionId");
-            if (!session)
-                session = formValue(form, "user_key");
-            const int64_t userId = userText ? parseId(*userText) : 0;
+            // The user id and the session come twice ("userId" and "USERID", "sessionId"
+            // and "user_key"); every value given must name the account's open session.
+            int64_t userId = 0;
+            bool idsAgree = true;
+            std::vector<std::string> sessions;
+            for (const auto& [name, value] : form) {
+                if (name == "userId" || name == "USERID") {
+                    const int64_t id = parseId(value);
+                    idsAgree = idsAgree && id != 0 && (userId == 0 || id == userId);
+                    userId = userId == 0 ? id : userId;
+                } else if (name == "sessionId" || name == "user_key") {
+                    sessions.push_back(value);
+                }
+            }
 
             std::unique_lock lock(mutex);
             const auto account = accountsById.find(userId);
             const auto ledgerFound = ledgers.find(userId);
-            if (account == accountsById.end() || !session || account->second.sessionSha256.empty()
-                || ledgerFound == ledgers.end()
-                || !sameText(sha256Hex(*session), account->second.sessionSha256)) {
+            const bool sessionsMatch = account != accountsById.end() && !sessions.empty()
+                && std::all_of(sessions.begin(), sessions.end(), [&](const std::string& session) {
+                       return sameText(sha256Hex(session), account->second.sessionSha256);
+                   });
+            if (!idsAgree || account == accountsById.end() || account->second.sessionSha256.empty()
+                || ledgerFound == ledgers.end() || !sessionsMatch) {
                 lock.unlock();
                 finish(request, response, 400,
                     simpleError(std::string(
@@ -953,6 +968,11 @@ void BackendStandin::serve()
                 return;
             }
             lock.unlock();
+            // Refusals are signed as well when the request asked for signed answers.
+            const bool answerSigned = std::any_of(answer.headers.begin(), answer.headers.end(),
+                [](const auto& header) { return strcasecmp(header.first.c_str(), "x-cv-sign") == 0; });
+            if (!answerSigned && wantsSignature(request))
+                answer.headers.emplace_back("x-cv-sign", hmacHex(key, answer.body));
             response.status = answer.status;
             std::string contentType = "text/plain";
             for (const auto& [name, value] : answer.headers) {

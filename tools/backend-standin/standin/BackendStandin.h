@@ -30,8 +30,10 @@ class WampRouter;
 // brimvale-backend-standin wraps it; tests start one per test.
 //
 // Thread-safe: the HTTP server's pool threads and the router's thread share one mutex
-// over accounts and sessions. Tokens, session ids, signatures and form values never
-// reach the exchange log.
+// over accounts, sessions, ledgers and player data. A login or a packet is applied and
+// the state written under it, before the answer leaves, so a resend waits for its first
+// copy and nothing is promised that was not stored. Tokens, session ids, signatures and
+// form values never reach the exchange log.
 class BackendStandin {
 public:
     struct Options {
@@ -56,11 +58,22 @@ public:
 
     using Account = StandinAccount;
 
-    // Applies one command of a packet: the account, the command's "args" (JSON text) and
-    // the player's data (a JSON dictionary as text, which the handler may change) in; the
-    // command's "result" (JSON text; empty for {}) out. Runs under the stand-in's lock.
-    using CommandHandler
-        = std::function<std::string(int64_t userId, const std::string& argsJson, std::string& userJson)>;
+    // What a command handler works on: the account, the command's "args" (JSON text),
+    // the player's data (a JSON dictionary as text, which the handler may change) and the
+    // commands it pushes to the client, which ride in this packet's answer.
+    struct CommandContext {
+        int64_t userId;
+        const std::string& argsJson;
+        std::string& userJson;
+        std::vector<PacketBackend::Push>& pushes;
+        void push(const std::string& cid, const std::string& cmd, const std::string& argsJson = "[]")
+        {
+            pushes.push_back({ cid, cmd, argsJson });
+        }
+    };
+    // Applies one command of a packet and gives its "result" (JSON text; empty for {}).
+    // Runs under the stand-in's lock.
+    using CommandHandler = std::function<std::string(CommandContext& context)>;
 
     // Writes the state file; false when it could not. The default writes a temporary file
     // in the same folder (0600), syncs it, renames it over `path` and syncs the folder.
@@ -184,6 +197,7 @@ private:
     std::string privateCertDir;
     std::string lastError;
     Failure lastFailure = Failure::None;
+    bool running = false; // start() succeeded and stop() has not run since
 
     std::unique_ptr<LoopbackHttpServer> http;
     std::unique_ptr<WampRouter> wamp;

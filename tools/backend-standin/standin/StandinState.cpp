@@ -1,14 +1,16 @@
 #include "standin/StandinState.h"
+#include "json/RapidJson.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <limits>
 
 namespace brimvale::standin {
 
 namespace {
 
 using Allocator = rapidjson::Document::AllocatorType;
+
+// More commands than a packet body of the largest accepted size can hold.
+constexpr int kMaxCommandsPerPacket = 100000;
 
 rapidjson::Value text(const std::string& value, Allocator& allocator)
 {
@@ -87,8 +89,11 @@ bool readLedger(const rapidjson::Value& value, PacketBackend::Saved& ledger, std
         const auto* count = member(item, "count");
         const auto* digest = member(item, "digest");
         const auto* body = member(item, "body");
-        if (!first || !first->IsInt() || !count || !count->IsInt() || count->GetInt() < 0 || !digest
-            || !isHex64(*digest) || !body || !body->IsString()) {
+        if (!first || !first->IsInt() || !count || !count->IsInt() || count->GetInt() < 0
+            || count->GetInt() > kMaxCommandsPerPacket
+            || static_cast<int64_t>(first->GetInt()) + count->GetInt() - 1
+                > std::numeric_limits<int32_t>::max()
+            || !digest || !isHex64(*digest) || !body || !body->IsString()) {
             error = "a stored answer needs \"first_number\", \"count\", \"digest\" and a text \"body\"";
             return false;
         }

@@ -1,9 +1,7 @@
 #include "WampRouter.h"
+#include "json/RapidJson.h"
 
 #include <libwebsockets.h>
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <sys/socket.h>
 
@@ -203,7 +201,7 @@ int WampRouter::eventToLabel(const std::string& label, int64_t subscriptionId, c
             queue(session, event);
             ++sent;
             if (exchangeLog)
-                exchangeLog(Exchange { "EVENT", "", label, 0, "EVENT", event.size() });
+                exchangeLog(Exchange { "EVENT", "", label, 0, "EVENT", event.size(), {} });
         }
     }
     wake();
@@ -597,6 +595,7 @@ void WampRouter::handleFrame(lws*, Session& session, const std::string& text)
 {
     if (recording)
         inboundFrames.push_back(text);
+    const auto began = std::chrono::steady_clock::now();
     Exchange exchange;
     exchange.inBytes = text.size();
     exchange.label = session.label;
@@ -731,6 +730,8 @@ void WampRouter::handleFrame(lws*, Session& session, const std::string& text)
     default:
         break;
     }
+    exchange.took
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
     if (exchangeLog)
         exchangeLog(exchange);
 }

@@ -79,6 +79,7 @@ public:
         size_t inBytes = 0;
         std::string reply; // "WELCOME", "ABORT <reason>", "ERROR <reason>", "RESULT", ...; empty for none
         size_t outBytes = 0;
+        std::chrono::milliseconds took { 0 }; // handling, from the whole frame to the reply queued
     };
     // Called on the router's thread for every inbound message, and for every event sent
     // with eventToLabel (type "EVENT", sent as the reply). It must not call back into the

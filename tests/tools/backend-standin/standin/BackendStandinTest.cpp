@@ -125,7 +125,8 @@ class BackendStandinLogin : public BackendStandinTest, public ::testing::WithPar
 
 TEST_P(BackendStandinLogin, Table)
 {
-    startStandin(GetParam());
+    const std::string stateFile = dir.file("state.json");
+    startStandin(GetParam(), stateFile);
     // A first login makes the account.
     auto first = post("/api/user/42/dev-1/login", loginForm("42", ""));
     ASSERT_TRUE(first);
@@ -176,6 +177,8 @@ TEST_P(BackendStandinLogin, Table)
             static_cast<int>(wire::LoginError::InvalidSecurityToken) },
     };
     const auto accountsBefore = standin.accounts();
+    const std::string stateBefore = brimvale::test::readFile(stateFile);
+    EXPECT_NE(stateBefore.find("\"id\":42"), std::string::npos);
     for (const auto& row : rows) {
         auto result = post(row.path, row.body, row.sign);
         ASSERT_TRUE(result) << row.name;
@@ -189,11 +192,13 @@ TEST_P(BackendStandinLogin, Table)
         ASSERT_EQ(accountsAfter.size(), accountsBefore.size()) << row.name;
         EXPECT_EQ(accountsAfter[0].tokenSha256, accountsBefore[0].tokenSha256) << row.name;
         EXPECT_EQ(accountsAfter[0].sessionSha256, accountsBefore[0].sessionSha256) << row.name;
+        EXPECT_EQ(accountsAfter[0].userJson, accountsBefore[0].userJson) << row.name;
+        EXPECT_EQ(brimvale::test::readFile(stateFile), stateBefore) << row.name;
     }
 
-    // A body over 8 KB is refused as too large in the stand-in's own signed form (also past
+    // A body over 1 MB is refused as too large in the stand-in's own signed form (also past
     // the HTTP library's own limit on form bodies), and nothing changes.
-    for (const size_t padding : { size_t { 9000 }, size_t { 1 } << 21 }) {
+    for (const size_t padding : { (size_t { 1 } << 20) + 1, size_t { 1 } << 21 }) {
         auto large
             = post("/api/user/42/dev-1/login", loginForm("42", token) + "&pad=" + std::string(padding, 'a'));
         ASSERT_TRUE(large);
@@ -205,7 +210,7 @@ TEST_P(BackendStandinLogin, Table)
     // The same connection still serves the next request after a body that was dropped.
     auto sameConnection = client();
     sameConnection->set_keep_alive(true);
-    const std::string big = loginForm("42", token) + "&pad=" + std::string(20000, 'a');
+    const std::string big = loginForm("42", token) + "&pad=" + std::string((1 << 20) + 1000, 'a');
     httplib::Headers bigHeaders { { "X-Accept", "cv-sign" },
         { "x-cv-sign", BackendStandin::hmacHex(standin.signingKey(), big) } };
     EXPECT_EQ(
@@ -422,7 +427,8 @@ protected:
 
 TEST_F(BackendStandinPackets, ExactlyOnce)
 {
-    startStandin(true);
+    const std::string stateFile = dir.file("state.json");
+    startStandin(true, stateFile);
     makeClientStack();
 
     ostrel::HttpRequest login(standin.httpUrl() + "/user/9001/device/login", ostrel::HttpRequest::POST);
@@ -482,6 +488,12 @@ TEST_F(BackendStandinPackets, ExactlyOnce)
     EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 }));
     EXPECT_EQ(packet(9001, session, restarted).getBodyText(), renumbered.getBodyText());
     EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 }));
+    const auto logLines = standin.exchangeLog();
+    for (const char* note : { "answered from ledger", "numbering restarted at 1" }) {
+        EXPECT_TRUE(std::any_of(logLines.begin(), logLines.end(), [&](const std::string& line) {
+            return line.find(note) != std::string::npos;
+        })) << note;
+    }
 
     // Bad packets from the open session: 400 with the reason, and nothing applied.
     struct Bad {
@@ -500,11 +512,13 @@ TEST_F(BackendStandinPackets, ExactlyOnce)
             "command 1 is not numbered on from first_number" },
         { R"({"first_number":2,"acks":"p1"})", "acks is not a list" },
     };
+    const std::string stateBefore = brimvale::test::readFile(stateFile);
     for (const auto& bad : badPackets) {
         const auto refused = packet(9001, session, bad.data);
         EXPECT_EQ(refused.getStatus(), 400) << bad.data;
         EXPECT_EQ(refused.getBodyText(), std::string(R"({"error":")") + bad.error + "\"}") << bad.data;
         EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 })) << bad.data;
+        EXPECT_EQ(brimvale::test::readFile(stateFile), stateBefore) << bad.data;
     }
 
     // Signatures the client's stack never gets wrong, sent by hand: 400 and nothing applied.
@@ -533,13 +547,15 @@ TEST_F(BackendStandinPackets, ExactlyOnce)
         ASSERT_TRUE(refused) << row.name;
         EXPECT_EQ(refused->status, 400) << row.name;
         EXPECT_EQ(refused->body, std::string(R"({"error":")") + row.error + "\"}") << row.name;
+        EXPECT_TRUE(answerSigned(refused)) << row.name;
         EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1 })) << row.name;
+        EXPECT_EQ(brimvale::test::readFile(stateFile), stateBefore) << row.name;
     }
 
     // A resend that arrives while its first copy is being applied waits for it and is
     // answered from the ledger: applied once, the same answer twice.
     int slowRuns = 0;
-    standin.setCommandHandler("slow", [&](int64_t, const std::string&, std::string&) {
+    standin.setCommandHandler("slow", [&](BackendStandin::CommandContext&) {
         ++slowRuns;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         return std::string(R"({"slow":true})");
@@ -570,7 +586,34 @@ TEST_F(BackendStandinPackets, ExactlyOnce)
     const auto stranger
         = packet(9001, "not-the-session", R"({"first_number":2,"commands":[{"cmd":"e","number":2}]})");
     EXPECT_EQ(stranger.getStatus(), 400);
-    EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1, 2 }));
+    // The second copies of the id and the session must agree with the first.
+    const std::string strangerJson = R"({"first_number":3,"commands":[{"cmd":"e","number":3}]})";
+    const std::string strangerData = "&data="
+        + httplib::detail::encode_query_param(
+            BackendStandin::hmacHex(standin.signingKey(), strangerJson) + ";" + strangerJson);
+    for (const std::string& ids : { "userId=9001&sessionId=" + session + "&USERID=9002&user_key=" + session,
+             "userId=9001&sessionId=" + session + "&USERID=9001&user_key=other",
+             "USERID=9001&user_key=" + session + "&sessionId=" }) {
+        auto refused = post("/vazaruvederi/packet/execution", ids + strangerData);
+        ASSERT_TRUE(refused) << ids;
+        EXPECT_EQ(refused->status, 400) << ids;
+        EXPECT_EQ(refused->body, R"({"error":"Session is invalid."})") << ids;
+    }
+    auto both = post("/vazaruvederi/packet/execution",
+        "userId=9001&sessionId=" + session + "&USERID=9001&user_key=" + session + strangerData);
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->status, 200) << both->body;
+    EXPECT_EQ(standin.ledgerNumbers(9001), (std::vector<int32_t> { 1, 2, 3 }));
+
+    // A packet past the HTTP library's own 8 KB limit on form bodies is served.
+    std::string large = R"({"first_number":4,"commands":[)";
+    for (int number = 4; number < 404; ++number)
+        large += (number > 4 ? "," : "") + std::string(R"({"cmd":"bulk","number":)") + std::to_string(number)
+            + R"(,"args":["some text to fill the packet"]})";
+    large += "]}";
+    ASSERT_GT(large.size(), 16000u);
+    EXPECT_EQ(packet(9001, session, large).getStatus(), 200);
+    EXPECT_EQ(standin.ledgerNumbers(9001).size(), 403u);
 }
 
 class BackendStandinState : public BackendStandinPackets {
@@ -607,8 +650,12 @@ protected:
 TEST_F(BackendStandinState, RestartAndWriteFailure)
 {
     const std::string stateFile = dir.file("state.json");
-    // A handler that changes the player's data; its result is answered.
-    auto addGold = [](int64_t, const std::string& args, std::string& user) {
+    // A handler that changes the player's data and pushes a command; its result is answered.
+    auto addGold = [](BackendStandin::CommandContext& command) {
+        std::string& user = command.userJson;
+        const std::string& args = command.argsJson;
+        if (parse(args)[0].GetInt64() >= 100)
+            command.push("rich-" + std::to_string(command.userId), "rich_player");
         auto data = parse(user);
         auto& info = data["playerInfo"];
         info["gold"].SetInt64(info["gold"].GetInt64() + parse(args)[0].GetInt64());
@@ -683,7 +730,22 @@ TEST_F(BackendStandinState, RestartAndWriteFailure)
     standin.setStateWriter(nullptr);
     const auto retried = packet(7, session, fourth);
     EXPECT_EQ(retried.getStatus(), 200) << retried.getBodyText();
+    EXPECT_EQ(retried.getBodyText(),
+        R"({"response":[{"cmd":"add_gold","number":4,"result":{"gold":5116}}],)"
+        R"("push":{"commands":[{"cid":"rich-7","cmd":"rich_player","ts":0,"args":[]}]}})");
     EXPECT_EQ(gold(7), 5116);
+
+    // The token stored before the restart logs in; the new session closes the old one.
+    const auto [sameToken, newSession] = login(7, token, &status);
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(sameToken, token);
+    EXPECT_NE(newSession, session);
+    EXPECT_EQ(packet(7, session, fourth).getStatus(), 400);
+    EXPECT_EQ(
+        packet(7, newSession, R"({"first_number":1,"commands":[{"cmd":"add_gold","number":1,"args":[1]}]})")
+            .getStatus(),
+        200);
+    EXPECT_EQ(gold(7), 5117);
     standin.stop();
 
     // A state file that does not parse, or has an unknown version, is refused and left as it is.
@@ -812,6 +874,12 @@ TEST_F(BackendStandinRealtime, JoinAndCall)
     ASSERT_TRUE(session->isJoined());
     EXPECT_EQ(welcome, "services");
 
+    // A ping gets its pong.
+    bool ponged = false;
+    connection->setPongCallback([&] { ponged = true; });
+    connection->ping();
+    EXPECT_TRUE(until([&] { return ponged; }));
+
     // An unknown procedure: ERROR without a code.
     bool called = false;
     ostrel::Error callError;
@@ -881,7 +949,27 @@ TEST(BackendStandinData, ShippedDataParses)
     ASSERT_TRUE(standin.start(options)) << standin.error();
     standin.stop();
 
+    // Each shipped file holds the sections the login and the load read.
     const std::string shipped = BackendStandin::shippedDataDir();
+    auto shippedFile
+        = [&](const char* name) { return parse(brimvale::test::readFile(shipped + "/" + name)); };
+    const auto config = shippedFile("config.json");
+    EXPECT_TRUE(config["globals"]["STATIC_URL"]["value"].IsString());
+    EXPECT_TRUE(config["globals"]["ZOOM"]["value"].IsNumber());
+    EXPECT_TRUE(config["websocket_config"]["parameters"].IsArray());
+    EXPECT_TRUE(config["items"].IsArray());
+    const auto user = shippedFile("user.json");
+    EXPECT_TRUE(user["playerInfo"]["name"].IsString());
+    EXPECT_TRUE(user["map"].IsObject());
+    const auto login = shippedFile("login.json");
+    EXPECT_EQ(login["ban_info"]["type"].GetInt(), 0);
+    EXPECT_FALSE(login["legal_agreement"]["display"].GetBool());
+    const auto welcome = shippedFile("welcome.json");
+    EXPECT_TRUE(welcome["services"]["bv"]["topics"].IsArray());
+    EXPECT_TRUE(welcome["services"]["chat"]["topics"].IsArray());
+    EXPECT_TRUE(welcome["notification"]["topics"].IsArray());
+    EXPECT_TRUE(welcome["notification"]["pending"].IsArray());
+
     for (const char* name : { "config.json", "user.json", "login.json", "welcome.json" }) {
         const auto broken = dir.path() / (std::string("missing-") + name);
         std::filesystem::copy(shipped, broken, std::filesystem::copy_options::recursive);

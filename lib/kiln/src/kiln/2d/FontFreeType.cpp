@@ -264,6 +264,11 @@ std::string FontFreeType::glyphSetText() const
     return text;
 }
 
+bool FontFreeType::hasGlyph(uint32_t codePoint) const
+{
+    return _fontFace != nullptr && FT_Get_Char_Index(_fontFace, codePoint) != 0;
+}
+
 FontAtlas* FontFreeType::createFontAtlas()
 {
     if (_fontAtlas) {

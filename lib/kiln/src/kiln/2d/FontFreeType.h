@@ -65,6 +65,8 @@ public:
     void renderCharAt(unsigned char* dest, int pageWidth, int pageHeight, int posX, int posY,
         const GlyphBitmap& glyph) const;
 
+    // True when the face's character map gives `codePoint` a glyph (a non-zero index).
+    bool hasGlyph(uint32_t codePoint) const;
     bool isDistanceFieldEnabled() const { return _distanceFieldEnabled; }
     float getOutlineSize() const { return _outlineSize; }
     float getFontAscender() const { return _ascender; }

@@ -326,4 +326,14 @@ void CircularScrollView::update(float delta)
     layoutRing(_position);
 }
 
+Node* CircularScrollView::getFirstZeroStateItem() const
+{
+    const size_t count = std::min(_items.size(), _itemTags.size());
+    for (size_t i = 0; i < count; ++i) {
+        if (_itemTags[i] == 0)
+            return _items[i];
+    }
+    return nullptr;
+}
+
 } // namespace kiln::extension

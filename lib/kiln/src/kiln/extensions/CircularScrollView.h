@@ -77,6 +77,9 @@ public:
     float getVelocity() const { return _velocity; }
     const std::vector<Node*>& getItems() const { return _items; }
     const std::vector<int>& getItemTags() const { return _itemTags; }
+    // The first item, in item order, whose slot tag is 0 (the front slot); null when the
+    // carousel has no items or none is in front (during a turn).
+    Node* getFirstZeroStateItem() const;
     const Rect& getTouchRect() const { return _touchRect; }
 
 protected:

@@ -750,7 +750,13 @@ void ScrollView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t
     for (; i < _children.size(); ++i) {
         _children.at(i)->visit(renderer, _modelViewTransform, flags);
     }
+    afterDraw(renderer);
+}
 
+void ScrollView::afterDraw(Renderer* renderer)
+{
+    // Queued after the children's commands, so that the clipping is given back once they
+    // have drawn.
     _afterDrawCommand.init(_globalZOrder);
     _afterDrawCommand.func = [this] { onAfterDraw(); };
     renderer->addCommand(&_afterDrawCommand);

@@ -142,6 +142,8 @@ protected:
     bool hasVisibleParents() const;
     void onBeforeDraw();
     void onAfterDraw();
+    // The last step of visit: queues the command that runs onAfterDraw.
+    void afterDraw(Renderer* renderer);
 
     ScrollViewDelegate* _delegate = nullptr;
     Direction _direction = Direction::BOTH;

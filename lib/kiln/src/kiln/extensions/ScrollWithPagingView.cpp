@@ -108,7 +108,16 @@ void ScrollWithPagingView::previousPage(float speed)
 float ScrollWithPagingView::axisCoordinate(Touch* touch) const
 {
     const Vec2 point = _parent ? _parent->convertToNodeSpace(touch->getLocation()) : touch->getLocation();
-    return _pageDirection == VERTICAL ? point.y : point.x;
+    if (_pageDirection == HORIZONTAL)
+        return point.x;
+    if (_pageDirection == VERTICAL)
+        return point.y;
+    return 0.0f;
+}
+
+int32_t ScrollWithPagingView::getPageCount() const
+{
+    return _container ? static_cast<int32_t>(_container->getChildrenCount()) : 0;
 }
 
 bool ScrollWithPagingView::isPastEnd(float distance) const

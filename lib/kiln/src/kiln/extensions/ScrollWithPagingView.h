@@ -43,13 +43,19 @@ public:
     void previousPage(float speed);
 
     int32_t getCurrentPage() const { return _currentPage; }
-    int32_t getPageCount() const { return _pageCount; }
+    // Every child of the container is a page.
+    int32_t getPageCount() const;
     int32_t getPageSize() const { return _pageSize; }
 
     void setOnPageSwiped(std::function<void()> callback) { _onPageSwiped = std::move(callback); }
     void setOnPageTapped(std::function<void(int)> callback) { _onPageTapped = std::move(callback); }
     void setOnPageChanged(std::function<void(int, float)> callback) { _onPageChanged = std::move(callback); }
     void setOnTouchStarted(std::function<void()> callback) { _onTouchStarted = std::move(callback); }
+
+    int32_t getPageDirection() const { return _pageDirection; }
+    // The touch's coordinate along the paging axis in the view's parent's space: x for
+    // horizontal paging, y for vertical, 0 for any other axis value.
+    float getPagingCoordinate(Touch* touch) const { return axisCoordinate(touch); }
 
 protected:
     ScrollWithPagingView() = default;

@@ -3,6 +3,7 @@
 #include "ostrel/application/BridgeHelperKiln.h"
 #include "ostrel/application/FrameworkNodeLoaders.h"
 #include "ostrel/application/KilnApplicationSettings.h"
+#include "ostrel/application/KilnBridge.h"
 #include "ostrel/audio/AudioEngineAudioProvider.h"
 #include "ostrel/audio/AudioManager.h"
 #include "ostrel/audio/SimpleAudioEngineAudioProvider.h"
@@ -34,16 +35,20 @@ namespace ostrel {
 
 namespace {
 
+// The services record set up with the stored configuration, its framework scheduler
+// then driven by the director every frame.
 void startServices()
 {
-    if (!Services::isSetUp())
-        Services::initialize();
+    if (!Services::isSetUp() && Services::initialize())
+        scheduleServicesUpdate();
 }
 
 void shutdownServices()
 {
-    if (Services::isSetUp())
-        Services::getInstance().shutdown();
+    if (!Services::isSetUp())
+        return;
+    unscheduleServicesUpdate();
+    Services::getInstance().shutdown();
 }
 
 } // namespace
@@ -136,6 +141,11 @@ bool KilnApplication::applicationDidFinishLaunching()
 
     const kiln::Size design(settings.designWidth, settings.designHeight);
     view->setDesignResolutionSize(design.width, design.height, getResolutionPolicy(design));
+
+    // The engine bridge (read hook, effects) once the visible size is known, then the
+    // framework's layout node loaders.
+    BridgeHelperKiln::init();
+    registerFrameworkNodeLoaders();
 
     if (!_resizeListener) {
         _resizeListener
@@ -234,8 +244,6 @@ void KilnApplication::startServicesAndAudio()
 {
     if (servicesHooks().start)
         servicesHooks().start();
-    BridgeHelperKiln::init();
-    registerFrameworkNodeLoaders();
 
     std::unique_ptr<IAudioProvider> provider;
     if (frameworkAudioSettings().useSimpleAudioEngine)

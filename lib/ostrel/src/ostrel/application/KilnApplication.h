@@ -42,9 +42,10 @@ public:
     enum State : int32_t { Constructed = 0, Launched = 1, Foreground = 2, Background = 3, Terminating = 4 };
 
     // How the framework's services are started at launch and shut down at termination.
-    // By default they set up and shut down the services record (ostrel::Services) with
-    // the configuration stored through Services::configure; replaceable, and empty
-    // functions do nothing.
+    // By default they set up the services record (ostrel::Services) with the
+    // configuration stored through Services::configure and let the director drive its
+    // scheduler every frame (scheduleServicesUpdate), and at the end stop that and shut
+    // the record down; replaceable, and empty functions do nothing.
     struct ServicesHooks {
         std::function<void()> start;
         std::function<void()> shutdown;

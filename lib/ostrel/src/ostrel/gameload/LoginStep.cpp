@@ -13,7 +13,7 @@ LoginStep::~LoginStep()
 void LoginStep::run()
 {
     if (!loginService) {
-        setProgress(1.0f);
+        finish();
         return;
     }
     if (beforeLogin)
@@ -28,7 +28,7 @@ void LoginStep::run()
 void LoginStep::login()
 {
     if (!loginService) {
-        setProgress(1.0f);
+        finish();
         return;
     }
     error = Error();
@@ -50,7 +50,7 @@ void LoginStep::onLoginDone(Petition& petition, int32_t result, const AttrDictio
     }
     StepResult<LoginStep>::Result delivered { data };
     deliver(delivered);
-    setProgress(1.0f);
+    finish();
 }
 
 } // namespace ostrel

@@ -46,6 +46,9 @@ std::unique_ptr<TouchMask> readPacked(const uint8_t* bytes, size_t size, float s
         OSTREL_LOG_WARNING("Touch mask: packed file of %zu bytes is shorter than its %u rows", size, height);
         return nullptr;
     }
+    // A mask without columns has no cells, however many rows it declares.
+    if (rowWords == 0)
+        return mask;
     mask->words.assign(static_cast<size_t>(rowWords * height), 0);
     const uint32_t lastBits = width % 32;
     const uint8_t* cursor = bytes + TouchMask::kHeaderSize;
@@ -83,6 +86,8 @@ std::unique_ptr<TouchMask> readRaw(
     mask->scale = scale;
     mask->width = width;
     mask->height = height;
+    if (width == 0)
+        return mask;
     const uint32_t rowWords = mask->wordsPerRow();
     mask->words.assign(static_cast<size_t>(rowWords) * height, 0);
     for (uint32_t fileRow = 0; fileRow < height; ++fileRow) {

@@ -22,7 +22,7 @@ struct TouchMask {
     std::vector<uint32_t> words; // height rows of wordsPerRow() words, bottom row first
     float scale = 1.0f;
 
-    uint32_t wordsPerRow() const { return (width + 31) / 32; }
+    uint32_t wordsPerRow() const { return static_cast<uint32_t>((static_cast<uint64_t>(width) + 31) / 32); }
     // Whether cell (column, row) is solid; false outside the mask.
     bool isSet(uint32_t column, uint32_t row) const;
     // Whether the image point (x, y), in the image's own coordinates, falls on a solid

@@ -34,10 +34,12 @@ Petition UserAgreementService::requestAgreement(int32_t age, bool ageGiven, Call
                 return;
             const std::string body = answer.hasError() ? std::string() : answer.getBodyText();
             if (self->mainDispatcher) {
-                self->mainDispatcher->dispatch([weak, own, body, callback] {
+                // The task becomes the request's child: cancelling the request drops it.
+                Petition parent = own;
+                parent.setChild(self->mainDispatcher->dispatch([weak, own, body, callback] {
                     if (auto service = weak.lock())
                         service->finishAnswer(body, own, callback);
-                });
+                }));
             } else {
                 self->finishAnswer(body, own, callback);
             }

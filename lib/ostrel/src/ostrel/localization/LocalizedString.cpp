@@ -34,6 +34,11 @@ std::string LocalizedString::format(const std::string& a) const
     return formatWith(a);
 }
 
+std::string LocalizedString::format(const std::string& a, const std::string& b) const
+{
+    return formatWith(a, b);
+}
+
 std::string LocalizedString::format(const std::string& a, const std::string& b, const std::string& c) const
 {
     return formatWith(a, b, c);

@@ -23,6 +23,7 @@ public:
     // The resolved text used as a pattern: printf-style under format mode 1, brace-style
     // otherwise. A pattern that does not fit the arguments is returned unformatted.
     std::string format(const std::string& a) const;
+    std::string format(const std::string& a, const std::string& b) const;
     std::string format(const std::string& a, const std::string& b, const std::string& c) const;
 
     // Resolves against this table instead of the process-wide one.

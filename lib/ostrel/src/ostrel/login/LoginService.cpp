@@ -494,6 +494,18 @@ void LoginService::handleSuccess(const AttrDictionary& answer, Petition petition
         snapshot = user;
     }
     applyUserFlags(answer);
+    // The ban record and the legal-agreement reminder belong to the main thread; the
+    // task runs before the caller hears of the login.
+    if (mainDispatcher) {
+        auto copy = std::make_shared<AttrDictionary>(answer);
+        std::weak_ptr<LoginService> weak = weak_from_this();
+        mainDispatcher->dispatch([weak, copy] {
+            if (auto self = weak.lock())
+                self->applyLoginAnswer(*copy);
+        });
+    } else {
+        applyLoginAnswer(answer);
+    }
     finish(petition, callback, 0, answer);
 }
 

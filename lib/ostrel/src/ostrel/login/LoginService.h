@@ -161,6 +161,10 @@ public:
     // `petition` at once. The callback gets exactly one result per call that was not
     // superseded by a later login. Returns `petition`.
     Petition login(Petition petition, Callback callback);
+    // The answer handling of every login answer that is not a transport failure: checks
+    // the signature of a 2xx-3xx answer, reads the credentials or the error, stores the
+    // credentials and finishes (or, for a refused token, logs in again).
+    void handleAnswer(const HttpResponse& response, Petition petition, const Callback& callback);
     // Fails the login for the given reason: lowers the matching counter.
     void onLoginFailed(FailureKind kind, int32_t code);
     // Delivers the result: on success the counters and the link change are reset; the
@@ -222,8 +226,6 @@ protected:
 private:
     void onLoginAnswer(
         const HttpResponse& response, uint64_t answerAttempt, Petition petition, const Callback& callback);
-    // Every answer that is not a transport failure.
-    void handleAnswer(const HttpResponse& response, Petition petition, const Callback& callback);
     void handleSuccess(const AttrDictionary& answer, Petition petition, const Callback& callback);
     void handleErrorAnswer(const HttpResponse& response, const AttrDictionary& answer, bool parsed,
         Petition petition, const Callback& callback);

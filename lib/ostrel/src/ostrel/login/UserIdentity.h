@@ -42,6 +42,7 @@ public:
     // agreement is pending while the second one is false.
     std::atomic<bool> agreementFlag1 { false };
     std::atomic<bool> agreementFlag2 { false };
+    bool isAgreementPending() const { return !agreementFlag2.load(); }
 
     // The logged-in user's record: while set, the offer-wall provider "tapresearch" is
     // left out of the available offer walls.

@@ -186,12 +186,11 @@ bool UserManager::storeCredentials(uint64_t id, const std::string& value)
         if (ok && tokenChanged)
             ok = _loginStorage->setSecurityToken(value);
         if (!ok) {
-            // Put back what was there, so the stored id and token still belong together;
-            // a negative id and an empty token read as none.
+            // The token is written last, so only an id already written can stand apart
+            // from its token: put the previous id back (a negative id reads as none).
+            // A refused write is taken to have left its value as it was.
             if (idWritten)
                 _loginStorage->setUserId(previousId.value_or(-1));
-            if (tokenChanged)
-                _loginStorage->setSecurityToken(previousToken.value_or(std::string()));
             return false;
         }
         explicitId = id;

@@ -166,6 +166,17 @@ Petition ConnectionManager::sendRpc(
     return petition;
 }
 
+namespace {
+
+// A call failure that no retry can mend: an error answer of the router (1005) or a
+// cancellation (1010).
+bool isFinalRpcError(const Error& error)
+{
+    return error.getCode() == 1005 || error.getCode() == 1010;
+}
+
+} // namespace
+
 void ConnectionManager::send(size_t index)
 {
     Rpc& rpc = calls[index];
@@ -181,10 +192,18 @@ void ConnectionManager::send(size_t index)
     const std::string procedure = rpc.procedure;
     // The handler keeps its own copies: the caller's callback may add calls (and move
     // this entry) before the answer comes.
-    auto handler = [petition, wrapper = rpc.callback](Petition answer, const AttrList& arguments,
+    // The last allowed attempt of a retried call: a failure that would have been retried
+    // ends the call as "Exhausted retries" instead.
+    const bool lastAttempt = rpc.retry && rpc.retriesLeft <= 0;
+    auto handler = [petition, wrapper = rpc.callback, lastAttempt](Petition answer, const AttrList& arguments,
                        const AttrDictionary& argumentsKw) mutable {
-        if (answer.hasError())
-            petition.setError(answer.getError());
+        if (answer.hasError()) {
+            const Error error = answer.getError();
+            if (lastAttempt && !isFinalRpcError(error))
+                petition.setError(Error("Exhausted retries", 1011, "internal_error"));
+            else
+                petition.setError(error);
+        }
         if (petition.isPending() && wrapper)
             wrapper(petition, arguments, argumentsKw);
         petition.finish();
@@ -197,8 +216,7 @@ bool ConnectionManager::shouldRetry(const Rpc& rpc) const
 {
     if (!rpc.petition.hasError() || !rpc.retry || rpc.retriesLeft <= 0)
         return false;
-    const int32_t code = rpc.petition.getError().getCode();
-    return code != 1005 && code != 1010;
+    return !isFinalRpcError(rpc.petition.getError());
 }
 
 void ConnectionManager::retry(size_t index)

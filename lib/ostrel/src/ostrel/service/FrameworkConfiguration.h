@@ -40,6 +40,26 @@ struct SocialNetworkSettings {
 // settings the services are built with. Filled on the main thread before
 // Services::setup; read only by the bootstrap and the services.
 struct FrameworkConfiguration {
+    // The switches of this game: every optional service it uses on, the simple backend,
+    // its message centre, the sign-in providers it does not offer, messaging, friends,
+    // donations, video recording and Braze off. The user-agreement and ad-tracking
+    // switches are the application's to set; the realtime channel is on when its
+    // configuration is filled in (realtime.enabled).
+    static FrameworkConfiguration forThisGame()
+    {
+        FrameworkConfiguration config;
+        config.assetManagerEnabled = config.assetAgingCacheEnabled = config.qualityStatsEnabled = true;
+        config.localizationEnabled = config.commandReceiverEnabled = config.externalAnalyticsEnabled = true;
+        config.eventTrackerEnabled = config.azureADEnabled = config.facebookEnabled = true;
+        config.gameCenterEnabled = config.marketingAttributionEnabled = config.inAppPurchaseEnabled = true;
+        config.notificationCenterEnabled = config.adsProvidersManagerEnabled = true;
+        config.socialFrameworkEnabled = config.playersManagerEnabled = config.alliancesManagerEnabled = true;
+        config.chatManagerEnabled = config.loginServiceEnabled = config.linkingServiceEnabled = true;
+        config.crossPromotionEnabled = config.loginStorageMigrationEnabled = true;
+        config.frameSkipManagerEnabled = config.fontsManagerEnabled = true;
+        return config;
+    }
+
     // Optional services.
     bool qualityStatsEnabled = false;
     bool localizationEnabled = false;

@@ -140,6 +140,8 @@ extern Hook<std::string> baseUrl;
 extern Hook<int64_t> now;
 // The player's level (crash keys, ads tracking).
 extern Hook<int32_t> playerLevel;
+// The player's name as others see it (alliance member records).
+extern Hook<std::string> playerName;
 // The store products the game offers.
 extern Hook<std::vector<std::shared_ptr<IPurchaseProduct>>> purchaseProducts;
 // How many videos the game lets the player watch now for (context, provider value);

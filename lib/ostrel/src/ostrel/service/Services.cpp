@@ -28,6 +28,7 @@
 #include "ostrel/login/PlatformAzureAD.h"
 #include "ostrel/login/UserIdentity.h"
 #include "ostrel/login/UserManager.h"
+#include "ostrel/login/UserService.h"
 #include "ostrel/net/CommandReceiver.h"
 #include "ostrel/net/CurlHttpClient.h"
 #include "ostrel/net/QualityStatsHttpClient.h"
@@ -39,12 +40,15 @@
 #include "ostrel/quality/CorvaneQualityStats.h"
 #include "ostrel/quality/QualityStatsSender.h"
 #include "ostrel/realtime/ConnectionManager.h"
+#include "ostrel/realtime/IRealtimeLoginData.h"
 #include "ostrel/service/ActivityFlags.h"
 #include "ostrel/service/CurrentTime.h"
 #include "ostrel/service/Hooks.h"
 #include "ostrel/service/Service.h"
 #include "ostrel/simplebackend/CommandQueue.h"
+#include "ostrel/simplebackend/CrashNotifier.h"
 #include "ostrel/simplebackend/MessageCenter.h"
+#include "ostrel/simplebackend/QualityStatsSender.h"
 #include "ostrel/social/PlatformFacebook.h"
 #include "ostrel/storage/TransitionAttrStorage.h"
 #include "ostrel/tracking/AdTrackingService.h"
@@ -273,7 +277,10 @@ void Services::setupNetworking()
     std::unique_ptr<ICrashNotifier> notifier;
     if (makers.crashNotifier)
         notifier = makers.crashNotifier(*this, config.simpleBackendEnabled);
-    else if (!config.simpleBackendEnabled)
+    else if (config.simpleBackendEnabled)
+        notifier
+            = std::make_unique<simplebackend::CrashNotifier>(deviceInfo, [this] { return eventTracker; });
+    else
         notifier = std::make_unique<CrashNotifier>(deviceInfo, httpClient);
     put(k_crashReporter, crashReporter,
         std::make_shared<CrashReporterManager>(std::make_unique<EmptyCrashReporter>(), deviceInfo,
@@ -412,7 +419,11 @@ void Services::setup()
     if (deviceTier)
         deviceTier->init(deviceInfo);
     if (qualityStats) {
-        auto sender = std::make_unique<QualityStatsSender>();
+        std::unique_ptr<IQualityStatsSender> sender;
+        if (config.simpleBackendEnabled)
+            sender = std::make_unique<simplebackend::QualityStatsSender>(eventTracker);
+        else
+            sender = std::make_unique<QualityStatsSender>();
         sender->setup(deviceInfo, httpClient);
         qualityStats->init(std::move(sender), scheduler, workDispatcher);
         qualityStats->addWatchedClient(std::dynamic_pointer_cast<QualityStatsHttpClient>(httpClient));
@@ -427,6 +438,11 @@ void Services::setup()
         loginService->setDeviceInfo(deviceInfo);
         loginService->setHttpClient(httpClient);
         loginService->setMainDispatcher(mainThreadDispatcher);
+        // Login answers replace the player's credentials: they must carry the backend's
+        // signature under the services client's key.
+        loginService->setAnswerKey(config.http.bootstrapKey);
+        loginService->setUserService(userService);
+        loginService->installIdHooks();
     }
     if (linkingService) {
         linkingService->setLoginService(loginService);
@@ -443,7 +459,8 @@ void Services::setup()
     if (crossPromotion)
         crossPromotion->setTracker(eventTracker);
     if (connectionManager)
-        connectionManager->setup(deviceInfo, scheduler, nullptr);
+        connectionManager->setup(
+            deviceInfo, scheduler, loginService ? loginService->realtimeLoginData() : nullptr);
     if (loginStorageMigration) {
         loginStorageMigration->setStorage(storage);
         loginStorageMigration->setUserManager(userManager);

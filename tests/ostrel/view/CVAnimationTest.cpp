@@ -39,7 +39,7 @@ protected:
         this->frames = frames;
         // 0.1 s per frame, so one run of the frames lasts 0.3 s.
         animation = Animation::createWithSpriteFrames(frames, 0.1f, 5);
-        sprite = CVAnimation::createWithAnimation(animation);
+        sprite = ::CVAnimation::createWithAnimation(animation);
         ASSERT_NE(sprite, nullptr);
         scene->addChild(sprite);
     }
@@ -63,10 +63,13 @@ protected:
     Texture2D* texture = nullptr;
     Vector<SpriteFrame*> frames;
     Animation* animation = nullptr;
-    CVAnimation* sprite = nullptr;
+    ::CVAnimation* sprite = nullptr;
 };
 
-TEST_F(CVAnimationTest, FiniteLoopsFinishOnceAfterTheLastLoop)
+// The suite is named after the class under test.
+using CVAnimation = CVAnimationTest;
+
+TEST_F(CVAnimation, FiniteLoopsFinishOnceAfterTheLastLoop)
 {
     EXPECT_EQ(sprite->getAnimation()->getLoops(), 1u);
     EXPECT_EQ(shownFrame(), 0);
@@ -83,7 +86,7 @@ TEST_F(CVAnimationTest, FiniteLoopsFinishOnceAfterTheLastLoop)
     EXPECT_EQ(sprite->getParent(), scene);
 }
 
-TEST_F(CVAnimationTest, EndlessLoopsNeverFinish)
+TEST_F(CVAnimation, EndlessLoopsNeverFinish)
 {
     int finished = 0;
     sprite->play(0.0f, -1, true, [&] { ++finished; });
@@ -100,7 +103,7 @@ TEST_F(CVAnimationTest, EndlessLoopsNeverFinish)
     EXPECT_NE(std::find(seen.end() - 3, seen.end(), 2), seen.end());
 }
 
-TEST_F(CVAnimationTest, SpeedAboveZeroReplacesTheFrameDelay)
+TEST_F(CVAnimation, SpeedAboveZeroReplacesTheFrameDelay)
 {
     const std::vector<std::pair<float, float>> cases = { { 0.0f, 0.1f }, { -1.0f, 0.1f }, { 0.05f, 0.05f } };
     for (const auto& [speed, delay] : cases) {
@@ -119,7 +122,7 @@ TEST_F(CVAnimationTest, SpeedAboveZeroReplacesTheFrameDelay)
     EXPECT_EQ(finished, 1);
 }
 
-TEST_F(CVAnimationTest, PauseBetweenLoopsDelaysEachRunAndShowsTheFirstFrame)
+TEST_F(CVAnimation, PauseBetweenLoopsDelaysEachRunAndShowsTheFirstFrame)
 {
     // Without pause bounds the first loop starts at once.
     sprite->play(0.0f, 1, false, nullptr);
@@ -151,7 +154,7 @@ TEST_F(CVAnimationTest, PauseBetweenLoopsDelaysEachRunAndShowsTheFirstFrame)
     sprite->release();
 }
 
-TEST_F(CVAnimationTest, RandomPauseStaysWithinItsBounds)
+TEST_F(CVAnimation, RandomPauseStaysWithinItsBounds)
 {
     sprite->setWaitBetweenLoops(0.0f, 2.0f);
     EXPECT_TRUE(sprite->hasLoopWait());
@@ -162,13 +165,13 @@ TEST_F(CVAnimationTest, RandomPauseStaysWithinItsBounds)
     }
 }
 
-TEST_F(CVAnimationTest, NoAnimationGivesNoSprite)
+TEST_F(CVAnimation, NoAnimationGivesNoSprite)
 {
-    EXPECT_EQ(CVAnimation::createWithAnimation(nullptr), nullptr);
-    EXPECT_EQ(CVAnimation::createWithAnimation(Animation::create()), nullptr);
+    EXPECT_EQ(::CVAnimation::createWithAnimation(nullptr), nullptr);
+    EXPECT_EQ(::CVAnimation::createWithAnimation(Animation::create()), nullptr);
 }
 
-TEST_F(CVAnimationTest, NewBarsAndAnimatedSpritesStartEmpty)
+TEST_F(CVAnimation, NewBarsAndAnimatedSpritesStartEmpty)
 {
     auto* bar = new CVCountdownProgressBar();
     EXPECT_EQ(bar->getTotalDuration(), -1);

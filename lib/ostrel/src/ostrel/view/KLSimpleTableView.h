@@ -9,6 +9,7 @@
 // list. Main thread only.
 
 #include "ostrel/view/KLBaseSimpleTableView.h"
+#include "ostrel/view/SimpleTableCellTraits.h"
 
 #include <new>
 #include <type_traits>
@@ -17,16 +18,9 @@
 
 namespace ostrel {
 
-namespace detail {
-template <class M> struct SetDataArgument;
-template <class C, class R, class A> struct SetDataArgument<R (C::*)(A)> {
-    using type = std::decay_t<A>;
-};
-} // namespace detail
-
 template <class T> class KLSimpleTableView : public KLBaseSimpleTableView {
 public:
-    using Item = typename detail::SetDataArgument<decltype(&T::setData)>::type;
+    using Item = simple_table::ItemOf<T>;
 
     static KLSimpleTableView* create(const kiln::Size& size, int orientation)
     {
@@ -54,6 +48,16 @@ public:
             tableView->reloadData(keepOffset);
     }
     const std::vector<Item>& getItems() const { return items; }
+    // Replaces one row's item and refills its cell when the row is shown. Nothing reloads,
+    // so the row keeps its size and place until the next setData. An index beyond the
+    // items throws std::out_of_range.
+    void updateItem(ssize_t index, const Item& item)
+    {
+        Item& stored = items.at(static_cast<size_t>(index));
+        stored = item;
+        if (T* cell = getCell(index))
+            cell->setData(stored);
+    }
     // The cell shown for a row, or null.
     T* getCell(ssize_t index) const
     {
@@ -62,6 +66,14 @@ public:
 
     ssize_t numberOfCellsInTableView(TableView*) override { return static_cast<ssize_t>(items.size()); }
     kiln::Size cellSizeForTable(TableView*) override { return T::getCellSize(); }
+    // The row's own size when T sizes rows by their item, else T's fixed size.
+    kiln::Size tableCellSizeForIndex(TableView* table, ssize_t idx) override
+    {
+        if constexpr (simple_table::HasItemCellSize<T>::value)
+            return T::getCellSize(items.at(static_cast<size_t>(idx)));
+        else
+            return cellSizeForTable(table);
+    }
     TableViewCell* tableCellAtIndex(TableView* table, ssize_t idx) override
     {
         TableViewCell* cell = table->dequeueCell();
@@ -76,21 +88,21 @@ public:
 
     void tableCellTouched(TableView*, TableViewCell* cell) override
     {
-        if constexpr (requires(T & c, const kiln::Vec2& p) { c.onTouched(p); }) {
+        if constexpr (simple_table::HasOnTouched<T>::value) {
             if (T* typed = rowCell(cell))
                 typed->onTouched(touchedPoint());
         }
     }
     void tableCellHighlight(TableView*, TableViewCell* cell) override
     {
-        if constexpr (requires(T & c, const kiln::Vec2& p) { c.onHighlighted(p); }) {
+        if constexpr (simple_table::HasOnHighlighted<T>::value) {
             if (T* typed = rowCell(cell))
                 typed->onHighlighted(touchedPoint());
         }
     }
     void tableCellUnhighlight(TableView*, TableViewCell* cell) override
     {
-        if constexpr (requires(T & c, const kiln::Vec2& p) { c.onUnhighlighted(p); }) {
+        if constexpr (simple_table::HasOnUnhighlighted<T>::value) {
             if (T* typed = rowCell(cell))
                 typed->onUnhighlighted(touchedPoint());
         }
@@ -123,3 +135,6 @@ protected:
 };
 
 } // namespace ostrel
+
+// Grids: lists whose cells are lists.
+#include "ostrel/view/KLSimpleTableGrid.h"

@@ -5,6 +5,7 @@
 #include "MapSceneFixture.h"
 
 #include "ostrel/isomap/GrayScale.h"
+#include "ostrel/state/CallbackMapInteractionDelegate.h"
 #include "ostrel/state/IsoNodeState.h"
 #include "ostrel/state/StateIsoNodeInteractionDelegate.h"
 
@@ -150,6 +151,53 @@ TEST_F(NodeStateDelegate, GrayScaleGoesToTexturedNodesOnly)
     EXPECT_NE(building->getGLProgramState(), flag->getGLProgramState()) << "a state of its own each";
     EXPECT_EQ(plain->getGLProgramState(), plainState) << "no texture, no change";
     setGrayScaleRecursively(nullptr);
+}
+
+TEST_F(NodeStateDelegate, CallbackMapDelegateAsksEveryNodesCallbacksThenTheKeyedOnes)
+{
+    CallbackMapInteractionDelegate callbacks;
+    map = Map::create(10, 10, scene, &callbacks);
+    IsoNode* house = addNode(1, 3, 3, 1, 1, 5);
+    IsoNode* rock = addNode(2, 6, 6, 1, 1, 6);
+    auto* rockState = new StateIsoNodeInteractionDelegate();
+    rock->setDelegate(rockState);
+    rockState->changeState(state("rock"));
+    const auto record = [this](const char* name, bool answer) {
+        return [this, name, answer](IsoNode* node, const kiln::Vec2& p) {
+            log.push_back(
+                std::string(name) + " " + std::to_string(node->getIdentifier()) + " " + pointText(p));
+            return answer;
+        };
+    };
+    callbacks.addOnTap(record("every", false));
+    callbacks.addOnTap(5, record("kind5", true));
+    callbacks.addOnTap(record("every2", false));
+    callbacks.addOnTap(5, record("kind5-late", true));
+    callbacks.addOnEmptyTileTapped([this](const kiln::Vec2& tile) {
+        log.push_back("ground " + pointText(tile));
+        return true;
+    });
+    std::vector<float> zooms;
+    callbacks.setOnZoomChanged([&zooms](float scale) { zooms.push_back(scale); });
+
+    tapTile(3, 3);
+    EXPECT_EQ(log, (std::vector<std::string> { "every 1 3,3", "every2 1 3,3", "kind5 1 3,3" }))
+        << "every node's callbacks first, then the keyed ones; the first true ends the search";
+    EXPECT_NE(house, nullptr);
+
+    log.clear();
+    tapTile(6, 6);
+    EXPECT_EQ(log,
+        (std::vector<std::string> {
+            "enter rock", "rock began", "every 2 6,6", "every2 2 6,6", "rock tap 6,6" }))
+        << "unhandled by the map's callbacks, the tap reaches the node's own state";
+
+    log.clear();
+    tapTile(8, 1);
+    EXPECT_EQ(log, std::vector<std::string> { "ground 8,1" });
+
+    wheel(kiln::Vec2(160, 120), 5);
+    EXPECT_EQ(zooms, std::vector<float> { 1.2f });
 }
 
 } // namespace

@@ -88,6 +88,7 @@ TEST_F(UiButton, PressedPictureWithoutActionOnlySwapsPictures)
     EXPECT_TRUE(button->getRendererClicked()->isVisible());
     EXPECT_FLOAT_EQ(button->getRendererClicked()->getScaleX(), 1.0f);
     EXPECT_FLOAT_EQ(button->getRendererNormal()->getScaleX(), 1.0f);
+    lift(100, 100);
 }
 
 TEST_F(UiButton, TitleFontKindsFollowTheName)

@@ -153,6 +153,7 @@ TEST_F(UiSlider, BallOutsideTheBarStillClaimsTheTouch)
 
     log.clear();
     press(200, 150); // above the bar and the ball
+    lift(200, 150);
     EXPECT_TRUE(log.empty());
 }
 

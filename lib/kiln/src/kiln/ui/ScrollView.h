@@ -121,7 +121,7 @@ public:
     void update(float delta) override;
 
     // How far the container would be out of bounds after moving by `addition`.
-    Vec2 getHowMuchOutOfBoundary(const Vec2& addition = Vec2::ZERO);
+    virtual Vec2 getHowMuchOutOfBoundary(const Vec2& addition = Vec2::ZERO);
 
 protected:
     ScrollView();

@@ -8,6 +8,8 @@
 #include "kiln/renderer/Camera.h"
 #include "kiln/renderer/GLProgram.h"
 #include "kiln/renderer/GLProgramState.h"
+#include "kiln/ui/Layout.h"
+#include "kiln/ui/LayoutParameter.h"
 
 namespace kiln::ui {
 
@@ -20,6 +22,9 @@ Widget* Widget::create()
 
 Widget::~Widget()
 {
+    for (auto& [type, parameter] : _layoutParameterDictionary) {
+        parameter->release();
+    }
     if (_touchListener) {
         _eventDispatcher->removeEventListener(_touchListener);
         _touchListener->release();
@@ -330,7 +335,7 @@ bool Widget::onTouchBegan(Touch* touch, Event*)
         const Camera* camera = Camera::getVisitingCamera();
         if (hitTest(_touchBeganPosition, camera, nullptr)) {
             _hittedByCamera = camera;
-            _hitted = true;
+            _hitted = isClippingParentContainsPoint(_touchBeganPosition, camera ? camera : _hittedByCamera);
         }
     }
     if (!_hitted) {
@@ -483,6 +488,16 @@ Widget* Widget::findNextFocusedWidget(FocusDirection direction, Widget* current)
             return next;
         }
     }
+    if (!isFocused() && !dynamic_cast<Layout*>(current)) {
+        return current;
+    }
+    // The enclosing layout decides; the outermost layout searches itself from its start.
+    if (auto* parentLayout = dynamic_cast<Layout*>(getParent())) {
+        return parentLayout->findNextFocusedWidget(direction, current);
+    }
+    if (auto* layout = dynamic_cast<Layout*>(current)) {
+        return layout->findNextFocusedWidget(direction, current);
+    }
     return current;
 }
 
@@ -535,6 +550,10 @@ void Widget::copyProperties(Widget* model)
     _focusEnabled = model->_focusEnabled;
     _propagateTouchEvents = model->_propagateTouchEvents;
     copySpecialProperties(model);
+    for (auto& [type, parameter] : model->_layoutParameterDictionary) {
+        setLayoutParameter(parameter->clone());
+    }
+    _layoutParameterType = model->_layoutParameterType;
 }
 
 void Widget::copyClonedWidgetChildren(Widget* model)
@@ -582,6 +601,42 @@ void Widget::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
     }
     adaptRenderers();
     ProtectedNode::visit(renderer, parentTransform, parentFlags);
+}
+
+bool Widget::isClippingParentContainsPoint(const Vec2& point, const Camera* camera) const
+{
+    // The point must lie inside every enclosing clipping layout, or the touch is on a part
+    // of this widget that is cut away.
+    for (const Node* parent = getParent(); parent; parent = parent->getParent()) {
+        auto* layout = dynamic_cast<const Layout*>(parent);
+        if (layout && layout->isClippingEnabled() && !layout->hitTest(point, camera, nullptr)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Widget::setLayoutParameter(LayoutParameter* parameter)
+{
+    if (!parameter) {
+        return;
+    }
+    const int type = static_cast<int>(parameter->getLayoutType());
+    parameter->retain();
+    auto found = _layoutParameterDictionary.find(type);
+    if (found != _layoutParameterDictionary.end()) {
+        found->second->release();
+        found->second = parameter;
+    } else {
+        _layoutParameterDictionary.emplace(type, parameter);
+    }
+    _layoutParameterType = type;
+}
+
+LayoutParameter* Widget::getLayoutParameter() const
+{
+    auto found = _layoutParameterDictionary.find(_layoutParameterType);
+    return found == _layoutParameterDictionary.end() ? nullptr : found->second;
 }
 
 } // namespace kiln::ui

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace kiln {
@@ -131,6 +132,10 @@ public:
     ccWidgetFocusChangedCallback onFocusChanged;
     ccWidgetNextFocusCallback onNextFocusedWidget;
 
+    // ---- layout parameters: one per kind, the last stored one is current ----
+    void setLayoutParameter(LayoutParameter* parameter);
+    LayoutParameter* getLayoutParameter() const override;
+
     // ---- hierarchy and cloning ----
     // The parent when it is a widget.
     Widget* getWidgetParent() const;
@@ -167,6 +172,7 @@ protected:
     void onFocusChange(Widget* widgetLostFocus, Widget* widgetGetFocus);
     void updateContentSizeWithTextureSize(const Size& size);
     bool isAncestorsEnabled() const;
+    bool isClippingParentContainsPoint(const Vec2& point, const Camera* camera) const;
     bool isAncestorsVisible() const;
     void propagateTouchEvent(TouchEventType event, Touch* touch);
 
@@ -191,6 +197,9 @@ protected:
     bool _propagateTouchEvents = true;
     ccWidgetTouchCallback _touchEventCallback;
     ccWidgetEventCallback _ccEventCallback;
+    // Retained layout parameters keyed by their kind, and the kind in use (0: none).
+    std::map<int, LayoutParameter*> _layoutParameterDictionary;
+    int _layoutParameterType = 0;
 
 private:
     static Widget* _focusedWidget;

@@ -193,13 +193,17 @@ TEST_F(UserPictureSprite, SwapKeepsTheSizeOnScreen)
 TEST_F(UserPictureSprite, AnswersAfterDestructionReachNothing)
 {
     scene = runPlainScene();
+    // A frame after each creation drains its autorelease, so the scene holds the only
+    // reference and taking the sprite out destroys it at once.
     KLCorvaneLoginUserSprite* sprite = makeSprite();
     sprite->setUser("dave", Size(32, 32));
+    frame(0.016f);
     answer(0, "alice.png");
     sprite->removeFromParent();
     run(0.2f);
     sprite = makeSprite();
     sprite->setUser("erin", Size(32, 32));
+    frame(0.016f);
     sprite->removeFromParent();
     answer(1, "alice.png");
     run(0.2f);

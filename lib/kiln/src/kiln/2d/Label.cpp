@@ -3,6 +3,8 @@
 
 #include "kiln/2d/Label.h"
 
+#include <algorithm>
+
 #include "kiln/2d/DrawNode.h"
 #include "kiln/2d/FontAtlas.h"
 #include "kiln/2d/FontAtlasPool.h"
@@ -388,7 +390,8 @@ SystemFontSpec Label::getSystemFontSpec() const
 {
     SystemFontSpec spec;
     spec.fontName = _systemFont;
-    spec.fontSize = static_cast<int>(_systemFontSize);
+    // Sizes come from layouts: out-of-range values are held to what an int font size can be.
+    spec.fontSize = _systemFontSize > 0.0f ? static_cast<int>(std::min(_systemFontSize, 65535.0f)) : 0;
     spec.alignment = _hAlignment;
     spec.vertAlignment = _vAlignment;
     spec.dimensions = Size(_labelWidth, _labelHeight);

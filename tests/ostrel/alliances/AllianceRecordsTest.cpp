@@ -150,3 +150,60 @@ TEST(AllianceRecords, ApplyRebuildsRecordAndRefreshesLocalMember)
     EXPECT_EQ(ostrel::totalMemberScore(members), 42);
     EXPECT_EQ(ostrel::memberUserId(members[1]), "2");
 }
+
+// The service's forwards: to change listeners, to the optional delegate, and the end of
+// an update (flag cleared, owner told "update" for the alliance, delegate told last).
+TEST(AllianceRecords, ServiceForwards)
+{
+    struct Delegate : ostrel::IAlliancesServiceDelegate {
+        std::vector<std::string>* log = nullptr;
+        void onAllianceAnswer(ostrel::Petition&, const ostrel::AttrDictionary& answer) override
+        {
+            log->push_back("answer:" + answer.getValue("id").getString());
+        }
+        void onAllianceUpdated(const ostrel::AttrDictionary& context) override
+        {
+            log->push_back("updated:" + context.getValue("reason").getString());
+        }
+    };
+    ostrel::AlliancesService service(nullptr, {});
+    std::vector<std::string> log;
+    ostrel::ScopedSignalConnection changes
+        = service.connectAllianceChanged([&](const ostrel::AttrDictionary& data) {
+              log.push_back("changed:" + data.getValue("name").getString());
+          });
+    service.setRecordOwner([&](const std::string& event, const ostrel::AllianceBasicData* record) {
+        log.push_back(event + ":" + (record ? record->name : std::string("none")));
+    });
+    ostrel::AttrDictionary answer;
+    answer.setString("id", "a1");
+    answer.setString("name", "Sky");
+    ostrel::AttrDictionary context;
+    context.setString("reason", "edit");
+    ostrel::Petition petition;
+
+    // Without a delegate the forwards reach nobody, and nothing breaks.
+    service.forwardAnswer(petition, answer);
+    service.beginUpdate();
+    service.finishUpdate(context);
+    EXPECT_FALSE(service.isUpdating());
+    EXPECT_EQ(log, (std::vector<std::string> { "update:none" }));
+
+    log.clear();
+    auto delegate = std::make_shared<Delegate>();
+    delegate->log = &log;
+    service.setDelegate(delegate);
+    service.applyAlliance(answer);
+    service.forwardAnswer(petition, answer);
+    service.beginUpdate();
+    EXPECT_TRUE(service.isUpdating());
+    service.finishUpdate(context);
+    EXPECT_FALSE(service.isUpdating());
+    EXPECT_EQ(log, (std::vector<std::string> { "changed:Sky", "answer:a1", "update:Sky", "updated:edit" }));
+
+    // A delegate that is gone is not called.
+    log.clear();
+    delegate.reset();
+    service.forwardAnswer(petition, answer);
+    EXPECT_TRUE(log.empty());
+}

@@ -72,12 +72,15 @@ TEST(SocialRecords, AccountLinkDispatchFixedAtCreation)
     otherKey->addAcceptedPair("fb", "photos");
     auto swapped = std::make_shared<ostrel::AccountLinkListener>();
     swapped->addAcceptedPair("friends", "fb");
-    std::vector<std::shared_ptr<ostrel::AccountLinkListener>> listeners { accepting, otherKey, swapped };
-    const ostrel::AccountLinkListenerDispatch dispatch(listeners, "friends", 7);
+    ostrel::AccountLinkListenerList listeners;
+    for (const auto& listener : { accepting, otherKey, swapped, accepting })
+        listeners.add(listener);
+    EXPECT_EQ(listeners.size(), 3u) << "a listener registers once";
+    const ostrel::AccountLinkListenerDispatch dispatch = listeners.makeDispatch("friends", 7);
     // A listener registered after the dispatch was made is not told.
     auto late = std::make_shared<ostrel::AccountLinkListener>();
     late->addAcceptedPair("fb", "friends");
-    listeners.push_back(late);
+    listeners.add(late);
 
     ostrel::Petition petition;
     dispatch("fb", "token-1", petition);

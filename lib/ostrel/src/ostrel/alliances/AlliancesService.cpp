@@ -40,6 +40,26 @@ void AlliancesService::refreshLocalMember()
         data.level = providers.level();
 }
 
+SignalConnection AlliancesService::connectAllianceChanged(std::function<void(const AttrDictionary&)> function)
+{
+    return allianceChangedSignal.connect(std::move(function));
+}
+
+void AlliancesService::forwardAnswer(Petition& petition, const AttrDictionary& answer)
+{
+    if (auto target = delegate.lock())
+        target->onAllianceAnswer(petition, answer);
+}
+
+void AlliancesService::finishUpdate(const AttrDictionary& context)
+{
+    updating = false;
+    if (recordOwner)
+        recordOwner("update", alliance.get());
+    if (auto target = delegate.lock())
+        target->onAllianceUpdated(context);
+}
+
 int64_t totalMemberScore(const std::vector<SocialFrameworkPlayer>& members)
 {
     int64_t total = 0;

@@ -2,6 +2,7 @@
 
 #include "ostrel/alliances/AllianceBasicData.h"
 #include "ostrel/alliances/AlliancesDataFactory.h"
+#include "ostrel/dispatch/Petition.h"
 #include "ostrel/signal/Signal.h"
 #include "ostrel/social/SocialFrameworkPlayer.h"
 
@@ -12,6 +13,14 @@
 #include <vector>
 
 namespace ostrel {
+
+// Told by the alliance service of the answers it forwards and of finished updates.
+class IAlliancesServiceDelegate {
+public:
+    virtual ~IAlliancesServiceDelegate() = default;
+    virtual void onAllianceAnswer(Petition& petition, const AttrDictionary& answer) = 0;
+    virtual void onAllianceUpdated(const AttrDictionary& context) = 0;
+};
 
 // The record side of the social framework's alliance service: the player's alliance,
 // rebuilt from the backend's dictionaries, and the local player's member record. Main
@@ -37,6 +46,24 @@ public:
     // The user id (as text), name and level from the providers; the score is kept.
     void refreshLocalMember();
 
+    // Connects `function` to allianceChangedSignal.
+    SignalConnection connectAllianceChanged(std::function<void(const AttrDictionary&)> function);
+
+    // The delegate is optional and not owned: without one (or once it is gone) the
+    // forwards below tell nobody.
+    void setDelegate(std::weak_ptr<IAlliancesServiceDelegate> value) { delegate = std::move(value); }
+    void forwardAnswer(Petition& petition, const AttrDictionary& answer);
+
+    // The owner of the social records, told of a record's change by name ("update").
+    using RecordOwner = std::function<void(const std::string&, const AllianceBasicData*)>;
+    void setRecordOwner(RecordOwner owner) { recordOwner = std::move(owner); }
+    // An update of the alliance is under way until finishUpdate.
+    void beginUpdate() { updating = true; }
+    bool isUpdating() const { return updating; }
+    // Clears the update flag, tells the owner "update" for the alliance, then hands the
+    // context to the delegate.
+    void finishUpdate(const AttrDictionary& context);
+
     const AllianceBasicData* getAlliance() const { return alliance.get(); }
     const SocialFrameworkPlayer& getLocalMember() const { return localMember; }
     SocialFrameworkPlayer& getLocalMember() { return localMember; }
@@ -48,6 +75,9 @@ private:
     PlayerProviders providers;
     std::unique_ptr<AllianceBasicData> alliance;
     SocialFrameworkPlayer localMember;
+    std::weak_ptr<IAlliancesServiceDelegate> delegate;
+    RecordOwner recordOwner;
+    bool updating = false;
 };
 
 // Member sums of the alliance screens.

@@ -49,6 +49,7 @@
 #include "ostrel/simplebackend/CrashNotifier.h"
 #include "ostrel/simplebackend/MessageCenter.h"
 #include "ostrel/simplebackend/QualityStatsSender.h"
+#include "ostrel/social/FriendsManager.h"
 #include "ostrel/social/PlatformFacebook.h"
 #include "ostrel/storage/TransitionAttrStorage.h"
 #include "ostrel/tracking/AdTrackingService.h"
@@ -315,7 +316,7 @@ void Services::setupNetworking()
         put(k_azureAD, azureAD, std::make_shared<PlatformAzureAD>());
     make(k_facebook, facebook, config.facebookEnabled, makers.facebook);
     if (config.facebookEnabled && !facebook)
-        put(k_facebook, facebook, std::make_shared<PlatformFacebook>());
+        put(k_facebook, facebook, std::make_shared<PlatformFacebook>(nullptr, mainThreadDispatcher));
     make(k_gameCenter, gameCenter, config.gameCenterEnabled, makers.gameCenter);
     if (config.gameCenterEnabled && !gameCenter)
         put(k_gameCenter, gameCenter, std::make_shared<EmptyGameCenter>());
@@ -461,6 +462,9 @@ void Services::setup()
     if (connectionManager)
         connectionManager->setup(
             deviceInfo, scheduler, loginService ? loginService->realtimeLoginData() : nullptr);
+    // The social services that follow the realtime channel.
+    if (friendsManager)
+        friendsManager->setConnectionManager(connectionManager);
     if (loginStorageMigration) {
         loginStorageMigration->setStorage(storage);
         loginStorageMigration->setUserManager(userManager);

@@ -51,4 +51,29 @@ void AccountLinkListenerDispatch::operator()(
     }
 }
 
+void AccountLinkListenerList::add(std::shared_ptr<AccountLinkListener> listener)
+{
+    if (!listener)
+        return;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(std::move(listener));
+}
+
+size_t AccountLinkListenerList::size() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return listeners.size();
+}
+
+AccountLinkListenerDispatch AccountLinkListenerList::makeDispatch(std::string key, int32_t number) const
+{
+    std::vector<std::shared_ptr<AccountLinkListener>> copy;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        copy = listeners;
+    }
+    return AccountLinkListenerDispatch(std::move(copy), std::move(key), number);
+}
+
 } // namespace ostrel

@@ -45,4 +45,19 @@ private:
     int32_t number;
 };
 
+// The social connection's account-link listeners, in the order they registered. Any
+// thread: registration and the copy a dispatch takes are guarded by the list's mutex.
+class AccountLinkListenerList {
+public:
+    // Appends the listener; one already registered is not added again.
+    void add(std::shared_ptr<AccountLinkListener> listener);
+    size_t size() const;
+    // A dispatch over a copy of the list as it is now.
+    AccountLinkListenerDispatch makeDispatch(std::string key, int32_t number) const;
+
+private:
+    mutable std::mutex mutex;
+    std::vector<std::shared_ptr<AccountLinkListener>> listeners;
+};
+
 } // namespace ostrel

@@ -66,7 +66,8 @@ class CVButtonStyleBuilder {
 public:
     static constexpr kiln::Color3B kDarkened { 140, 140, 140 };
 
-    CVButtonStyleBuilder& setStateStyle(kiln::extension::Control::State state, const CVButtonStateStyle& style);
+    CVButtonStyleBuilder& setStateStyle(
+        kiln::extension::Control::State state, const CVButtonStateStyle& style);
     CVButtonStyleBuilder& setStateStyles(const CVButtonStateStyles& styles);
     // Placed with a touch move margin of 0 made 20.
     CVButtonStyleBuilder& setMetrics(const CVButtonMetrics& metrics);

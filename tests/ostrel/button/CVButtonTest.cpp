@@ -3,6 +3,7 @@
 // through the application's hook, title fitting and per-state backgrounds.
 
 #include "../view/ViewTestSupport.h"
+#include "kiln/label/LabelTestSupport.h"
 
 #include "ostrel/application/PlaySoundHook.h"
 #include "ostrel/button/CVButton.h"
@@ -33,7 +34,6 @@ using kiln::extension::Control;
 using Button = ostrel::CVButton;
 using State = Control::State;
 
-const std::string kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const std::string kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 constexpr Color3B kGrey { 140, 140, 140 };
 
@@ -48,7 +48,9 @@ protected:
     void SetUp() override
     {
         ViewFixture::SetUp();
-        ASSERT_EQ(CVLabelFontRegistry::registerDefaultFont(kSans, 0, Size(512, 512), 1, 1, nullptr), 1);
+        ASSERT_EQ(CVLabelFontRegistry::registerDefaultFont(
+                      kiln::test::kDejaVuSans, 0, Size(512, 512), 1, 1, nullptr),
+            1);
         ASSERT_EQ(CVLabelFontRegistry::registerNumericFont(kMono, 0, Size(256, 256), 1, 1, nullptr), 1);
         scene = runPlainScene();
     }

@@ -4,6 +4,7 @@
 // name does not take it over.
 #include "ostrel/application/BridgeHelperKiln.h"
 #include "ostrel/application/FrameworkNodeLoaders.h"
+#include "ostrel/button/CVButton.h"
 #include "ostrel/efk/EffectEmitter.h"
 #include "ostrel/label/CVLabel.h"
 #include "ostrel/sprite/CVTiledSprite.h"
@@ -78,6 +79,7 @@ TEST_F(FrameworkLoaders, EveryRegisteredNameLoadsItsNode)
     const Row rows[] = {
         { "CVLabel", [](kiln::Node* n) { return dynamic_cast<ostrel::CVLabel*>(n) != nullptr; } },
         { "BVLabel", [](kiln::Node* n) { return dynamic_cast<ostrel::CVLabel*>(n) != nullptr; } },
+        { "CVButton", [](kiln::Node* n) { return dynamic_cast<ostrel::CVButton*>(n) != nullptr; } },
         { "KLClippingNode", [](kiln::Node* n) { return dynamic_cast<kiln::ClippingNode*>(n) != nullptr; } },
         { "ClipingNode", [](kiln::Node* n) { return dynamic_cast<kiln::ClippingNode*>(n) != nullptr; } },
         { "CVSafeArea", [](kiln::Node* n) { return dynamic_cast<ostrel::CVSafeArea*>(n) != nullptr; } },

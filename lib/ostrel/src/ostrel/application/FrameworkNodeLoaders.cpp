@@ -1,6 +1,7 @@
 #include "ostrel/application/FrameworkNodeLoaders.h"
 
 #include "ostrel/application/BridgeHelperKiln.h"
+#include "ostrel/button/CVButtonLoaderFromDeprecatedCVButton.h"
 #include "ostrel/label/CVLabelLoaderFromDeprecatedCVLabel.h"
 #include "ostrel/sprite/CVTiledSpriteLoader.h"
 #include "ostrel/sprite/KLCorvaneLoginUserSpriteLoader.h"
@@ -26,6 +27,7 @@ void registerFrameworkNodeLoaders()
     CVLabelLoaderFromDeprecatedCVLabel* label = CVLabelLoaderFromDeprecatedCVLabel::loader(1, 1.0f);
     library->registerNodeLoader("BVLabel", label);
     library->registerNodeLoader("CVLabel", label);
+    library->registerNodeLoader("CVButton", CVButtonLoaderFromDeprecatedCVButton::loader());
     // One clipping loader serves both names; older layouts spell it "ClipingNode".
     KLClippingNodeLoader* clipping = KLClippingNodeLoader::loader();
     library->registerNodeLoader("KLClippingNode", clipping);

@@ -10,11 +10,13 @@
 #include "kiln/renderer/TextureCache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace {
 
-// 2 / the sheet's "metadata" "scale", or 1 when that value is missing or 0.
+// 2 / the sheet's "metadata" "scale", or 1 when that value is missing, 0, or not a
+// positive number (a damaged download).
 float backgroundScaleOf(const std::string& plist)
 {
     kiln::FileUtils* files = kiln::FileUtils::getInstance();
@@ -29,7 +31,7 @@ float backgroundScaleOf(const std::string& plist)
     if (scale == values.end())
         return 1.0f;
     const float value = scale->second.asFloat();
-    return value != 0.0f ? 2.0f / value : 1.0f;
+    return std::isfinite(value) && value > 0.0f ? 2.0f / value : 1.0f;
 }
 
 } // namespace

@@ -45,26 +45,6 @@ std::string solidPng(int width, int height)
     return kiln_test::encodePng(width, height, PNG_COLOR_TYPE_RGB_ALPHA, rgba);
 }
 
-// A sheet of frames side by side, each `size` wide and high, with optional metadata
-// entries.
-std::string sheetPlist(const std::vector<std::string>& frames, int size, const std::string& texture,
-    const std::string& extraMetadata = {})
-{
-    std::string text
-        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>";
-    for (size_t i = 0; i < frames.size(); ++i) {
-        const std::string x = std::to_string(static_cast<int>(i) * size);
-        const std::string s = std::to_string(size);
-        text += "<key>" + frames[i] + "</key><dict><key>frame</key><string>{{" + x + ",0},{" + s + "," + s
-            + "}}</string><key>rotated</key><false/><key>sourceSize</key><string>{" + s + "," + s
-            + "}</string></dict>";
-    }
-    text += "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</"
-            "key><string>"
-        + texture + "</string>" + extraMetadata + "</dict></dict></plist>\n";
-    return text;
-}
-
 std::string textOf(Node* node)
 {
     auto* label = dynamic_cast<LabelProtocol*>(node);
@@ -296,26 +276,7 @@ TEST_F(FeatureViews, LevelUpPopupCellShowsTheUnlockItem)
     EXPECT_EQ(placeholder->getChildrenCount(), 0u);
 }
 
-// ---- Level-up offer evolution and sheet animations ----
-
-TEST_F(FeatureViews, SheetAnimationTakesFramesFromOneToTheFirstGap)
-{
-    brimvale::test::writeFile(dir.path() / "Sheets/fx.png", solidPng(32, 8));
-    brimvale::test::writeFile(dir.path() / "Sheets/fx.plist",
-        sheetPlist({ "fx0001", "fx0002", "fx0004", "fx0000" }, 8, "fx.png",
-            "<key>minWaitBetweenLoops</key><real>0.5</real><key>maxWaitBetweenLoops</key><real>2</real>"));
-    CVAnimation* animation = CVAnimation::createFromPlist("fx", nullptr, "Sheets/");
-    ASSERT_NE(animation, nullptr);
-    EXPECT_EQ(animation->getAnimation()->getFrames().size(), 2u)
-        << "the gap at 3 ends the frames; 0 is never taken";
-    EXPECT_EQ(animation->getContentSize(), Size(8, 8));
-    EXPECT_FLOAT_EQ(animation->getMinWaitBetweenLoops(), 0.5f);
-    EXPECT_FLOAT_EQ(animation->getMaxWaitBetweenLoops(), 2.0f);
-    EXPECT_EQ(animation->getAnimation()->getLoops(), 1u);
-
-    EXPECT_EQ(CVAnimation::createFromPlist("fx", "other%04d", "Sheets/"), nullptr) << "no frame matches";
-    EXPECT_EQ(CVAnimation::createFromPlist("missing", nullptr, "Sheets/"), nullptr);
-}
+// ---- Level-up offer evolution ----
 
 TEST_F(FeatureViews, LevelUpOfferPlaysTheEvolutionThenCallsBack)
 {
@@ -399,6 +360,15 @@ TEST_F(FeatureViews, MazeMapBackgroundZoomAndLayers)
 
 TEST_F(FeatureViews, MazeMapWithoutBackgroundCoversItsExtent)
 {
+    // A damaged sheet scale is taken as no scale.
+    brimvale::test::writeFile(dir.path() / "bad/Background/bg.png", solidPng(100, 100));
+    brimvale::test::writeFile(dir.path() / "bad/Background/bg-maze-island.plist",
+        sheetPlist({ "bg-maze-island" }, 100, "bg.png", "<key>scale</key><real>-2</real>"));
+    MazeIslandMapView* damaged = MazeIslandMapView::create("bad/", Vec2(10, 10), {});
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_FLOAT_EQ(damaged->getBackgroundScale(), 1.0f);
+    EXPECT_EQ(damaged->getContentSize(), Size(100, 100));
+
     MazeIslandMapView* map = MazeIslandMapView::create("nowhere/", Vec2(1000, 300), {});
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->getBackground(), nullptr);

@@ -45,10 +45,16 @@ CVAnimation* CVAnimation::createFromPlist(const char* name, const char* pattern,
         kiln::TextureCache::kDefaultTextureKey);
 
     kiln::Animation* animation = kiln::Animation::create();
+    std::string previousName;
     for (int n = 1;; ++n) {
         std::string frameName = ostrel::formatPrintf(framePattern, n);
         if (frameName.size() > 127)
             frameName.resize(127);
+        // A pattern without a number gives the same name every time: one frame, not a
+        // list that never ends.
+        if (frameName == previousName)
+            break;
+        previousName = frameName;
         kiln::SpriteFrame* frame = frames->getSpriteFrameByName(frameName);
         if (frame == nullptr)
             break;

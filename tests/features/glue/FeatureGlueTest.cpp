@@ -70,7 +70,7 @@ public:
 
 } // namespace
 
-TEST(FeatureGlue, ShopBuyCommandTable)
+TEST(FeaturePieces, ShopBuyCommandTable)
 {
     const BuildingPurchaseValues values { 11, 22, 33, 44 };
     struct Case {
@@ -96,7 +96,7 @@ TEST(FeatureGlue, ShopBuyCommandTable)
     }
 }
 
-TEST(FeatureGlue, GlobalChallengeRequestsAreHeldAndCancelledWithTheirHolder)
+TEST(FeaturePieces, GlobalChallengeRequestsAreHeldAndCancelledWithTheirHolder)
 {
     auto scheduler = std::make_shared<ostrel::Scheduler>();
     ostrel::Scheduler::setGlobal(scheduler);
@@ -137,7 +137,7 @@ TEST(FeatureGlue, GlobalChallengeRequestsAreHeldAndCancelledWithTheirHolder)
     ostrel::Scheduler::setGlobal(nullptr);
 }
 
-TEST(FeatureGlue, GuardianTowerCallbacksForwardTheTowerAndReportSuccess)
+TEST(FeaturePieces, GuardianTowerCallbacksForwardTheTowerAndReportSuccess)
 {
     RecordingTowers towers;
     const auto callbacks = GuardianDragons::makeTowerCallbacks(&towers);
@@ -150,7 +150,7 @@ TEST(FeatureGlue, GuardianTowerCallbacksForwardTheTowerAndReportSuccess)
     EXPECT_FALSE(orphan.onCollectQuest({ 3 }));
 }
 
-TEST(FeatureGlue, BlockedFeatureQueuesItsPopupWithLocalisedTexts)
+TEST(FeaturePieces, BlockedFeatureQueuesItsPopupWithLocalisedTexts)
 {
     auto& table = ostrel::LocalizationTable::defaultInstance();
     table.set("tid_feature_locked_title", "Locked", "");
@@ -173,7 +173,7 @@ TEST(FeatureGlue, BlockedFeatureQueuesItsPopupWithLocalisedTexts)
     table.clear();
 }
 
-TEST(FeatureGlue, HappyHoursLayerKeyAndSignal)
+TEST(FeaturePieces, HappyHoursLayerKeyAndSignal)
 {
     HappyHoursManagerBase maze("maze_islands");
     EXPECT_EQ(static_cast<const std::string&>(maze.getHappyHoursSchedulerKey()),

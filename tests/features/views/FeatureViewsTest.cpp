@@ -61,7 +61,7 @@ public:
     std::vector<std::string> played;
 };
 
-class FeatureViews : public ostrel::test::ViewFixture {
+class FeaturePieces : public ostrel::test::ViewFixture {
 protected:
     void SetUp() override
     {
@@ -112,7 +112,7 @@ protected:
 
 // ---- Runner island mission cell ----
 
-TEST_F(FeatureViews, MissionCellStatesAndButton)
+TEST_F(FeaturePieces, MissionCellStatesAndButton)
 {
     writeMissionLayout();
     brimvale::test::writeFile(dir.path() / "runner_island/Assets/ic-item-hatch.png", solidPng(4, 4));
@@ -199,14 +199,14 @@ TEST_F(FeatureViews, MissionCellStatesAndButton)
     EXPECT_EQ(textOf(list->getCell(1)->getNode("missionObjectiveTypeLabel")), "");
 }
 
-TEST_F(FeatureViews, MissionCellWithoutLayoutIsNotCreated)
+TEST_F(FeaturePieces, MissionCellWithoutLayoutIsNotCreated)
 {
     EXPECT_EQ(MissionCellView::create(), nullptr);
 }
 
 // ---- Level-up popup cell ----
 
-TEST_F(FeatureViews, LevelUpPopupCellShowsTheUnlockItem)
+TEST_F(FeaturePieces, LevelUpPopupCellShowsTheUnlockItem)
 {
     KlbiDocument doc;
     doc.root = record("KLNode");
@@ -278,7 +278,7 @@ TEST_F(FeatureViews, LevelUpPopupCellShowsTheUnlockItem)
 
 // ---- Level-up offer evolution ----
 
-TEST_F(FeatureViews, LevelUpOfferPlaysTheEvolutionThenCallsBack)
+TEST_F(FeaturePieces, LevelUpOfferPlaysTheEvolutionThenCallsBack)
 {
     RecordingSounds sounds;
     LevelUpOfferView* view = LevelUpOfferView::create();
@@ -320,7 +320,7 @@ TEST_F(FeatureViews, LevelUpOfferPlaysTheEvolutionThenCallsBack)
 
 // ---- Maze island map ----
 
-TEST_F(FeatureViews, MazeMapBackgroundZoomAndLayers)
+TEST_F(FeaturePieces, MazeMapBackgroundZoomAndLayers)
 {
     brimvale::test::writeFile(dir.path() / "maze/Assets/Background/bg.png", solidPng(200, 200));
     brimvale::test::writeFile(dir.path() / "maze/Assets/Background/bg-maze-island.plist",
@@ -358,7 +358,7 @@ TEST_F(FeatureViews, MazeMapBackgroundZoomAndLayers)
     EXPECT_EQ(actions, (std::vector<std::pair<int32_t, int32_t>> { { 2, 7 } }));
 }
 
-TEST_F(FeatureViews, MazeMapWithoutBackgroundCoversItsExtent)
+TEST_F(FeaturePieces, MazeMapWithoutBackgroundCoversItsExtent)
 {
     // A damaged sheet scale is taken as no scale.
     brimvale::test::writeFile(dir.path() / "bad/Background/bg.png", solidPng(100, 100));

@@ -1,6 +1,9 @@
-// A frame animation sprite played on a running director with a hand-driven clock.
-#include "ostrel/view/CVAnimation.h"
+// A frame animation sprite played on a running director with a hand-driven clock, and
+// its creation from a sprite sheet written by the test.
+#include "ViewTestSupport.h"
+
 #include "ostrel/view/CVAnimatedSprite.h"
+#include "ostrel/view/CVAnimation.h"
 #include "ostrel/view/CVCountdownProgressBar.h"
 
 #include "kiln/2d/Animation.h"
@@ -8,10 +11,13 @@
 #include "kiln/2d/Label.h"
 #include "kiln/2d/Scene.h"
 #include "kiln/2d/SpriteFrame.h"
+#include "kiln/2d/SpriteFrameCache.h"
 #include "kiln/extensions/GlDirectorFixture.h"
+#include "kiln/platform/TestImages.h"
 #include "kiln/renderer/Texture2D.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <vector>
@@ -203,6 +209,45 @@ TEST_F(CVAnimation, NewBarsAndAnimatedSpritesStartEmpty)
     EXPECT_EQ(std::vector<float>({ pose.x, pose.y, pose.scaleX, pose.scaleY, pose.rotation }),
         std::vector<float>({ 4, 5, 2, 3, 30 }));
     animated->release();
+}
+
+class CVAnimationSheet : public ostrel::test::ViewFixture {
+protected:
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        std::vector<uint8_t> rgba(32 * 8 * 4, 200);
+        brimvale::test::writeFile(
+            dir.path() / "Sheets/fx.png", kiln_test::encodePng(32, 8, PNG_COLOR_TYPE_RGB_ALPHA, rgba));
+        brimvale::test::writeFile(dir.path() / "Sheets/fx.plist",
+            sheetPlist({ "fx0001", "fx0002", "fx0004", "fx0000" }, 8, "fx.png",
+                "<key>minWaitBetweenLoops</key><real>0.5</real><key>maxWaitBetweenLoops</key><real>2</"
+                "real>"));
+    }
+    void TearDown() override
+    {
+        SpriteFrameCache::destroyInstance();
+        ViewFixture::TearDown();
+    }
+};
+
+TEST_F(CVAnimationSheet, FramesFromOneUpToTheFirstGap)
+{
+    ::CVAnimation* animation = ::CVAnimation::createFromPlist("fx", nullptr, "Sheets/");
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->getAnimation()->getFrames().size(), 2u)
+        << "the gap at 3 ends the frames; 0 is never taken";
+    EXPECT_EQ(animation->getContentSize(), Size(8, 8));
+    EXPECT_FLOAT_EQ(animation->getMinWaitBetweenLoops(), 0.5f);
+    EXPECT_FLOAT_EQ(animation->getMaxWaitBetweenLoops(), 2.0f);
+    EXPECT_EQ(animation->getAnimation()->getLoops(), 1u);
+
+    EXPECT_EQ(::CVAnimation::createFromPlist("fx", "other%04d", "Sheets/"), nullptr) << "no frame matches";
+    // A pattern without a number names one frame, taken once.
+    ::CVAnimation* single = ::CVAnimation::createFromPlist("fx", "fx0002", "Sheets/");
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(single->getAnimation()->getFrames().size(), 1u);
+    EXPECT_EQ(::CVAnimation::createFromPlist("missing", nullptr, "Sheets/"), nullptr);
 }
 
 } // namespace

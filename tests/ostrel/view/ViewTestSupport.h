@@ -65,6 +65,25 @@ protected:
         return KlbiBuilder::raw(
             kiln::kilnbuilder::klbi::kBlock, "block", { KlbiField::s(selector), KlbiField::u(target) });
     }
+    // A sprite sheet of square frames of `size` points side by side on `texture`, with
+    // extra entries (plist text) in its "metadata".
+    static std::string sheetPlist(const std::vector<std::string>& frames, int size,
+        const std::string& texture, const std::string& extraMetadata = {})
+    {
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                           "<key>frames</key><dict>";
+        const std::string side = std::to_string(size);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            text += "<key>" + frames[i] + "</key><dict><key>frame</key><string>{{"
+                + std::to_string(static_cast<int>(i) * size) + ",0},{" + side + "," + side
+                + "}}</string><key>rotated</key><false/><key>sourceSize</key><string>{" + side + "," + side
+                + "}</string></dict>";
+        }
+        return text
+            + "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+              "<key>textureFileName</key><string>"
+            + texture + "</string>" + extraMetadata + "</dict></dict></plist>\n";
+    }
     static KlbiProperty subFile(const std::string& file)
     {
         return KlbiBuilder::raw(kiln::kilnbuilder::klbi::kKLBFile, "klbFile", { KlbiField::s(file) });

@@ -6,8 +6,15 @@
 #include "kiln/2d/Animation.h"
 #include "kiln/2d/AnimationFrame.h"
 #include "kiln/2d/SpriteFrame.h"
+#include "kiln/2d/SpriteFrameCache.h"
+#include "kiln/base/Director.h"
+#include "kiln/platform/FileUtils.h"
+#include "kiln/renderer/TextureCache.h"
+#include "ostrel/localization/FormatPrintf.h"
 #include "ostrel/util/Random.h"
 
+#include <new>
+#include <string>
 #include <utility>
 
 CVAnimation::CVAnimation() = default;
@@ -24,6 +31,69 @@ CVAnimation* CVAnimation::createWithAnimation(kiln::Animation* animation)
 {
     return kiln::createAutoreleased(
         new CVAnimation(), [animation](CVAnimation* sprite) { return sprite->initWithAnimation(animation); });
+}
+
+CVAnimation* CVAnimation::createFromPlist(const char* name, const char* pattern, const char* directory)
+{
+    const std::string base = name != nullptr ? name : "";
+    const std::string framePattern = pattern != nullptr ? std::string(pattern) : base + "%04d";
+    const std::string plist = std::string(directory != nullptr ? directory : "") + base + ".plist";
+
+    kiln::SpriteFrameCache* frames = kiln::SpriteFrameCache::getInstance();
+    frames->addSpriteFramesWithFile(plist);
+    kiln::Texture2D* defaultTexture = kiln::Director::getInstance()->getTextureCache()->getTextureForKey(
+        kiln::TextureCache::kDefaultTextureKey);
+
+    kiln::Animation* animation = kiln::Animation::create();
+    std::string previousName;
+    for (int n = 1;; ++n) {
+        std::string frameName = ostrel::formatPrintf(framePattern, n);
+        if (frameName.size() > 127)
+            frameName.resize(127);
+        // A pattern without a number gives the same name every time: one frame, not a
+        // list that never ends.
+        if (frameName == previousName)
+            break;
+        previousName = frameName;
+        kiln::SpriteFrame* frame = frames->getSpriteFrameByName(frameName);
+        if (frame == nullptr)
+            break;
+        if (defaultTexture != nullptr && frame->getTexture() == defaultTexture) {
+            if (animation->getFrames().empty())
+                animation->addSpriteFrame(frame);
+            break;
+        }
+        animation->addSpriteFrame(frame);
+    }
+    if (animation->getFrames().empty())
+        return nullptr;
+
+    auto* sprite = new (std::nothrow) CVAnimation();
+    if (sprite == nullptr)
+        return nullptr;
+    if (!sprite->init()) {
+        delete sprite;
+        return nullptr;
+    }
+    kiln::SpriteFrame* first = animation->getFrames().front()->getSpriteFrame();
+    sprite->setSpriteFrame(first);
+    sprite->autorelease();
+
+    if (kiln::FileUtils::getInstance()->isFileExist(plist)) {
+        const kiln::ValueMap sheet = kiln::FileUtils::getInstance()->getValueMapFromFile(plist);
+        const auto metadata = sheet.find("metadata");
+        if (metadata != sheet.end() && metadata->second.getType() == kiln::Value::Type::MAP) {
+            const kiln::ValueMap& values = metadata->second.asValueMap();
+            if (auto found = values.find("minWaitBetweenLoops"); found != values.end())
+                sprite->_minWaitBetweenLoops = found->second.asFloat();
+            if (auto found = values.find("maxWaitBetweenLoops"); found != values.end())
+                sprite->_maxWaitBetweenLoops = found->second.asFloat();
+        }
+    }
+    sprite->setAnimation(animation);
+    sprite->_onFinish = nullptr;
+    animation->setLoops(1);
+    return sprite;
 }
 
 bool CVAnimation::initWithAnimation(kiln::Animation* animation)

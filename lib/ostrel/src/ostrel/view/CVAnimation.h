@@ -20,6 +20,12 @@ public:
     // A sprite showing the animation's first frame and playing it; null for a null or empty
     // animation. The animation's own loop count becomes 1: one run of the frames per loop.
     static CVAnimation* createWithAnimation(kiln::Animation* animation);
+    // The frames of the sheet directory + name + ".plist" named by `pattern` (name + "%04d"
+    // when null) numbered from 1 up to the first missing one; a frame on the built-in
+    // default texture is kept only as a lone first frame. The sheet's "metadata"
+    // minWaitBetweenLoops and maxWaitBetweenLoops become the pauses between loops.
+    // Null when no frame is found.
+    static CVAnimation* createFromPlist(const char* name, const char* pattern, const char* directory);
     bool initWithAnimation(kiln::Animation* animation);
 
     kiln::Animation* getAnimation() const { return _animation; }

@@ -408,11 +408,7 @@ void ScrollView::handlePressLogic(Touch*)
     _touchMovePreviousTimestamp = Director::now();
     _touchMoveDisplacements.clear();
     _touchMoveTimeDeltas.clear();
-    for (ScrollViewBar* bar : { _verticalScrollBar, _horizontalScrollBar }) {
-        if (bar) {
-            bar->onTouchBegan();
-        }
-    }
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->onTouchBegan(); });
 }
 
 void ScrollView::handleMoveLogic(Touch* touch)
@@ -471,11 +467,7 @@ void ScrollView::handleReleaseLogic(Touch* touch)
             startAttenuatingAutoScroll(velocity * 0.7f, velocity);
         }
     }
-    for (ScrollViewBar* bar : { _verticalScrollBar, _horizontalScrollBar }) {
-        if (bar) {
-            bar->onTouchEnded();
-        }
-    }
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->onTouchEnded(); });
 }
 
 // ---- auto-scroll ----
@@ -784,6 +776,15 @@ void ScrollView::setScrollBarEnabled(bool enabled)
     }
 }
 
+void ScrollView::forEachScrollBar(const std::function<void(ScrollViewBar*)>& action) const
+{
+    for (ScrollViewBar* bar : { _verticalScrollBar, _horizontalScrollBar }) {
+        if (bar) {
+            action(bar);
+        }
+    }
+}
+
 ScrollViewBar* ScrollView::anyScrollBar() const
 {
     return _verticalScrollBar ? _verticalScrollBar : _horizontalScrollBar;
@@ -821,11 +822,7 @@ Vec2 ScrollView::getScrollBarPositionFromCornerForHorizontal() const
 
 void ScrollView::setScrollBarWidth(float width)
 {
-    for (ScrollViewBar* bar : { _verticalScrollBar, _horizontalScrollBar }) {
-        if (bar) {
-            bar->setWidth(width);
-        }
-    }
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->setWidth(width); });
 }
 
 float ScrollView::getScrollBarWidth() const
@@ -836,11 +833,7 @@ float ScrollView::getScrollBarWidth() const
 
 void ScrollView::setScrollBarColor(const Color3B& color)
 {
-    for (ScrollViewBar* bar : { _verticalScrollBar, _horizontalScrollBar }) {
-        if (bar) {
-            bar->setColor(color);
-        }
-    }
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->setColor(color); });
 }
 
 Color3B ScrollView::getScrollBarColor() const
@@ -851,11 +844,7 @@ Color3B ScrollView::getScrollBarColor() const
 
 void ScrollView::setScrollBarOpacity(uint8_t opacity)
 {
-    for (ScrollViewBar* bar : { _verticalScrollBar, _horizontalScrollBar }) {
-        if (bar) {
-            bar->setOpacity(opacity);
-        }
-    }
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->setOpacity(opacity); });
 }
 
 uint8_t ScrollView::getScrollBarOpacity() const
@@ -866,11 +855,7 @@ uint8_t ScrollView::getScrollBarOpacity() const
 
 void ScrollView::setScrollBarAutoHideEnabled(bool enabled)
 {
-    for (ScrollViewBar* bar : { _verticalScrollBar, _horizontalScrollBar }) {
-        if (bar) {
-            bar->setAutoHideEnabled(enabled);
-        }
-    }
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->setAutoHideEnabled(enabled); });
 }
 
 bool ScrollView::isScrollBarAutoHideEnabled() const
@@ -881,11 +866,7 @@ bool ScrollView::isScrollBarAutoHideEnabled() const
 
 void ScrollView::setScrollBarAutoHideTime(float seconds)
 {
-    for (ScrollViewBar* bar : { _verticalScrollBar, _horizontalScrollBar }) {
-        if (bar) {
-            bar->setAutoHideTime(seconds);
-        }
-    }
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->setAutoHideTime(seconds); });
 }
 
 float ScrollView::getScrollBarAutoHideTime() const
@@ -896,12 +877,7 @@ float ScrollView::getScrollBarAutoHideTime() const
 
 void ScrollView::updateScrollBars(const Vec2& outOfBoundary)
 {
-    if (_verticalScrollBar) {
-        _verticalScrollBar->onScrolled(outOfBoundary);
-    }
-    if (_horizontalScrollBar) {
-        _horizontalScrollBar->onScrolled(outOfBoundary);
-    }
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->onScrolled(outOfBoundary); });
 }
 
 // ---- focus ----

@@ -179,6 +179,7 @@ protected:
     void jumpToDestination(const Vec2& destination);
     Vec2 percentDestination(const Vec2& percent) const;
     ScrollViewBar* anyScrollBar() const;
+    void forEachScrollBar(const std::function<void(ScrollViewBar*)>& action) const;
     void processAutoScrolling(float delta);
     void gatherTouchMove(const Vec2& delta);
     Vec2 calculateTouchMoveVelocity() const;

@@ -248,6 +248,92 @@ TEST_F(UiLayout, FocusLoopsOnlyWithLoopFocus)
     items[0]->setFocused(false);
 }
 
+// Focus entering a column from a widget beside it: from the side of its first widget the
+// nearest child takes it, from the other side (here by wrapping round a looping row) the
+// farthest.
+TEST_F(UiLayout, FocusEnteringALayoutPicksTheNearestOrFarthestChild)
+{
+    struct Case {
+        const char* name;
+        bool columnFirst;
+        LinearLayoutParameter::LinearGravity gravity; // where the single widget sits
+        int expected; // index in the column
+    };
+    const Case cases[] = {
+        { "next along the row: nearest to a low widget", false, LinearLayoutParameter::LinearGravity::BOTTOM,
+            2 },
+        { "wrapping round: farthest from a high widget", true, LinearLayoutParameter::LinearGravity::TOP, 2 },
+        { "wrapping round: farthest from a low widget", true, LinearLayoutParameter::LinearGravity::BOTTOM,
+            0 },
+    };
+    Scene* scene = runPlainScene();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layout* row = layout(Layout::Type::HORIZONTAL, 200, 150);
+        row->setLoopFocus(c.columnFirst);
+        scene->addChild(row);
+        Layout* column = layout(Layout::Type::VERTICAL, 50, 150);
+        std::vector<Widget*> cells;
+        for (int i = 0; i < 3; ++i) {
+            cells.push_back(box(50, 50));
+            column->addChild(cells.back());
+        }
+        Widget* single = box(50, 50);
+        if (c.columnFirst) {
+            row->addChild(column);
+            row->addChild(single);
+        } else {
+            row->addChild(single);
+            row->addChild(column);
+        }
+        dynamic_cast<LinearLayoutParameter*>(single->getLayoutParameter())->setGravity(c.gravity);
+        row->forceDoLayout();
+        column->forceDoLayout();
+
+        single->requestFocus();
+        EXPECT_EQ(single->findNextFocusedWidget(Widget::FocusDirection::RIGHT, single),
+            cells[static_cast<size_t>(c.expected)]);
+        EXPECT_TRUE(cells[static_cast<size_t>(c.expected)]->isFocused());
+        cells[static_cast<size_t>(c.expected)]->setFocused(false);
+        row->removeFromParent();
+    }
+}
+
+// The size a layout's centre is taken from: widgets plus half their margins, nested
+// layouts' own sums, the average across a line; no widgets gives no division by zero.
+TEST_F(UiLayout, AccumulatedSizeSumsChildrenAndAveragesAcrossTheLine)
+{
+    struct Case {
+        Layout::Type type;
+        int widgets;
+        Size expected;
+    };
+    // Widgets 20 x 10 with margins (left 4, top 2, right 6, bottom 0) in line layouts: each
+    // counts 25 x 11 (20 x 10 without a parameter, in an absolute layout); a nested
+    // absolute layout with one 9 x 9 widget adds 9 x 9.
+    const Case cases[] = {
+        { Layout::Type::HORIZONTAL, 3, Size(84, 14) },
+        { Layout::Type::VERTICAL, 3, Size(28, 42) },
+        { Layout::Type::ABSOLUTE, 2, Size(49, 29) },
+        { Layout::Type::HORIZONTAL, 0, Size(9, 9) },
+    };
+    for (const Case& c : cases) {
+        Layout* panel = layout(c.type, 300, 300);
+        for (int i = 0; i < c.widgets; ++i) {
+            Widget* widget = box(20, 10);
+            panel->addChild(widget);
+            if (auto* parameter = dynamic_cast<LinearLayoutParameter*>(widget->getLayoutParameter())) {
+                parameter->setMargin(Margin(4, 2, 6, 0));
+            }
+        }
+        Layout* nested = layout(Layout::Type::ABSOLUTE, 100, 100);
+        nested->addChild(box(9, 9));
+        panel->addChild(nested);
+        EXPECT_EQ(panel->getLayoutAccumulatedSize(), c.expected)
+            << static_cast<int>(c.type) << " with " << c.widgets;
+    }
+}
+
 TEST_F(UiLayout, CloneCopiesTypeClippingAndChildParameters)
 {
     Layout* model = layout(Layout::Type::VERTICAL, 100, 100);

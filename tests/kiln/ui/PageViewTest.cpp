@@ -2,7 +2,9 @@
 // and empty page views, creation by name.
 #include "kiln/ui/PageView.h"
 #include "WidgetTestSupport.h"
+#include "kiln/2d/Sprite.h"
 #include "kiln/base/ObjectFactory.h"
+#include "kiln/ui/PageViewIndicator.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,57 @@ TEST_F(UiPageView, EmptyPageViewTakesAFlingAndIsMadeByName)
     copy->forceDoLayout();
     copy->doLayout();
     EXPECT_EQ(copy->getItem(0)->getContentSize(), Size(80, 40));
+}
+
+// The indicator's dots: one per page, faint, in its colour and scale, centred on its origin
+// along the page direction; the built-in circle or a picture that was set.
+TEST_F(UiPageView, IndicatorLinesUpOneDotPerPage)
+{
+    PageView* view = PageView::create();
+    EXPECT_EQ(view->getIndicator(), nullptr) << "the page view shows none";
+    view->setDirection(PageView::Direction::VERTICAL);
+    EXPECT_EQ(view->getIndicatorPositionAsAnchorPoint(), Vec2(0.1f, 0.5f));
+
+    ui::PageViewIndicator* indicator = ui::PageViewIndicator::create();
+    indicator->setIndexNodesColor(Color3B(255, 0, 0));
+    indicator->setIndexNodesScale(0.5f);
+    indicator->reset(3);
+    const Vector<Sprite*>& dots = indicator->getIndexNodes();
+    ASSERT_EQ(dots.size(), 3u);
+    EXPECT_EQ(dots.at(0)->getContentSize(), Size(32, 32)) << "the built-in circle";
+    EXPECT_EQ(dots.at(1)->getOpacity(), 76);
+    EXPECT_EQ(dots.at(1)->getColor(), Color3B(255, 0, 0));
+    EXPECT_FLOAT_EQ(dots.at(2)->getScale(), 0.5f);
+    EXPECT_EQ(dots.at(2)->getParent(), indicator);
+
+    // Three 32-point dots 23 apart span 142 points: centres at -55, 0 and 55.
+    struct Case {
+        ui::ScrollView::Direction direction;
+        Vec2 first;
+        Vec2 last;
+    };
+    const Case cases[] = {
+        { ui::ScrollView::Direction::HORIZONTAL, Vec2(-55, 16), Vec2(55, 16) },
+        { ui::ScrollView::Direction::VERTICAL, Vec2(16, 55), Vec2(16, -55) },
+    };
+    for (const Case& c : cases) {
+        indicator->setDirection(c.direction);
+        EXPECT_EQ(dots.at(0)->getPosition(), c.first);
+        EXPECT_EQ(dots.at(1)->getPosition().x + dots.at(1)->getPosition().y, 16.0f);
+        EXPECT_EQ(dots.at(2)->getPosition(), c.last);
+    }
+
+    indicator->reset(1);
+    ASSERT_EQ(dots.size(), 1u);
+    EXPECT_EQ(indicator->getProtectedChildren().size(), 1u);
+    EXPECT_EQ(dots.at(0)->getPosition(), Vec2(16, 0));
+
+    std::vector<uint8_t> pixels(10 * 10 * 4, 255);
+    write("dot.png", kiln_test::encodePng(10, 10, 6 /* RGBA */, pixels));
+    indicator->setIndexNodesTexture("dot.png", Widget::TextureResType::LOCAL);
+    indicator->reset(2);
+    ASSERT_EQ(dots.size(), 2u);
+    EXPECT_EQ(dots.at(1)->getContentSize(), Size(10, 10)) << "new dots use the picture";
 }
 
 } // namespace

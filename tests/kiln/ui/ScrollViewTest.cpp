@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace kiln::test {
 namespace {
@@ -139,6 +140,122 @@ TEST_F(UiScrollView, BarLengthAndPercentJumps)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getInnerContainerSize(), Size(300, 400));
     EXPECT_EQ(copy->getDirection(), ScrollView::Direction::VERTICAL);
+}
+
+// A 200 x 100 view scrolling both ways over 600 x 400 of content: corners and percents,
+// jumped to and scrolled to; a view scrolling one way ignores the two-way operations.
+TEST_F(UiScrollView, CornersAndPercentsOnBothAxes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ScrollView*)> move;
+        Vec2 expected;
+    };
+    const Case cases[] = {
+        { "jump top left", [](ScrollView* v) { v->jumpToTopLeft(); }, Vec2(0, -300) },
+        { "jump top right", [](ScrollView* v) { v->jumpToTopRight(); }, Vec2(-400, -300) },
+        { "jump bottom left", [](ScrollView* v) { v->jumpToBottomLeft(); }, Vec2(0, 0) },
+        { "jump bottom right", [](ScrollView* v) { v->jumpToBottomRight(); }, Vec2(-400, 0) },
+        { "jump percent (25, 50)", [](ScrollView* v) { v->jumpToPercentBothDirection(Vec2(25, 50)); },
+            Vec2(-100, -150) },
+        { "scroll top right", [](ScrollView* v) { v->scrollToTopRight(0.3f, true); }, Vec2(-400, -300) },
+        { "scroll bottom left", [](ScrollView* v) { v->scrollToBottomLeft(0.3f, false); }, Vec2(0, 0) },
+        { "scroll bottom right", [](ScrollView* v) { v->scrollToBottomRight(0.3f, true); }, Vec2(-400, 0) },
+        { "scroll top left", [](ScrollView* v) { v->scrollToTopLeft(0.3f, true); }, Vec2(0, -300) },
+        { "scroll percent (100, 0)",
+            [](ScrollView* v) { v->scrollToPercentBothDirection(Vec2(100, 0), 0.3f, true); },
+            Vec2(-400, -300) },
+    };
+    Scene* scene = runPlainScene();
+    ScrollView* view = ScrollView::create();
+    view->setDirection(ScrollView::Direction::BOTH);
+    view->setContentSize(Size(200, 100));
+    view->setInnerContainerSize(Size(600, 400));
+    scene->addChild(view);
+    for (const Case& c : cases) {
+        view->jumpToPercentBothDirection(Vec2(50, 50));
+        c.move(view);
+        run(0.4f);
+        EXPECT_EQ(view->getInnerContainerPosition(), c.expected) << c.name;
+    }
+
+    view->jumpToPercentBothDirection(Vec2(50, 50));
+    view->setDirection(ScrollView::Direction::VERTICAL);
+    view->jumpToBottomLeft();
+    view->scrollToTopRight(0.1f, false);
+    view->jumpToPercentBothDirection(Vec2(0, 0));
+    run(0.2f);
+    EXPECT_EQ(view->getInnerContainerPosition(), Vec2(-200, -150)) << "two-way operations need BOTH";
+}
+
+// Bar settings reach both bars, place them, and are carried over by cloning.
+TEST_F(UiScrollView, ScrollBarSettingsReachTheBarsAndClones)
+{
+    ScrollView* view = ScrollView::create();
+    view->setDirection(ScrollView::Direction::BOTH);
+    view->setContentSize(Size(200, 100));
+    view->setInnerContainerSize(Size(600, 400));
+    ui::ScrollViewBar* vertical = view->getVerticalScrollBar();
+    ui::ScrollViewBar* horizontal = view->getHorizontalScrollBar();
+    ASSERT_NE(vertical, nullptr);
+    ASSERT_NE(horizontal, nullptr);
+    EXPECT_FLOAT_EQ(view->getScrollBarWidth(), 12.0f) << "the picture's width";
+
+    view->setScrollBarWidth(6);
+    view->setScrollBarColor(Color3B(200, 10, 10));
+    view->setScrollBarAutoHideTime(0.5f);
+    view->setScrollBarPositionFromCornerForVertical(Vec2(4, 8));
+    view->setScrollBarPositionFromCornerForHorizontal(Vec2(10, 3));
+    for (ui::ScrollViewBar* bar : { vertical, horizontal }) {
+        EXPECT_FLOAT_EQ(bar->getWidth(), 6.0f);
+        EXPECT_EQ(bar->getColor(), Color3B(200, 10, 10));
+        EXPECT_FLOAT_EQ(bar->getAutoHideTime(), 0.5f);
+    }
+    view->jumpToBottomRight();
+    EXPECT_FLOAT_EQ(vertical->getPositionX(), 196.0f) << "4 from the right edge";
+    EXPECT_FLOAT_EQ(vertical->getPositionY(), 8.0f) << "at the bottom, 8 from the corner";
+    EXPECT_FLOAT_EQ(horizontal->getPositionY(), 3.0f);
+
+    view->setScrollBarAutoHideEnabled(false);
+    auto* copy = dynamic_cast<ScrollView*>(view->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FLOAT_EQ(copy->getScrollBarWidth(), 6.0f);
+    EXPECT_EQ(copy->getScrollBarColor(), Color3B(200, 10, 10));
+    EXPECT_FALSE(copy->isScrollBarAutoHideEnabled());
+    EXPECT_FLOAT_EQ(copy->getScrollBarAutoHideTime(), 0.5f);
+    EXPECT_EQ(copy->getScrollBarPositionFromCornerForVertical(), Vec2(4, 8));
+    EXPECT_EQ(copy->getScrollBarPositionFromCornerForHorizontal(), Vec2(10, 3));
+}
+
+// Focus inside a line-laid view moves through its items; leaving the view sideways goes on
+// to the next widget of the enclosing row.
+TEST_F(UiScrollView, FocusMovesThroughTheItemsAndLeavesTheView)
+{
+    Scene* scene = runPlainScene();
+    ui::Layout* row = ui::Layout::create();
+    row->setLayoutType(ui::Layout::Type::HORIZONTAL);
+    row->setContentSize(Size(300, 100));
+    scene->addChild(row);
+    ScrollView* view = ScrollView::create();
+    view->setContentSize(Size(100, 100));
+    view->setLayoutType(ui::Layout::Type::VERTICAL);
+    row->addChild(view);
+    std::vector<Widget*> items;
+    for (int i = 0; i < 3; ++i) {
+        items.push_back(Widget::create());
+        items.back()->ignoreContentAdaptWithSize(false);
+        items.back()->setContentSize(Size(100, 50));
+        view->addChild(items.back());
+    }
+    Widget* beside = Widget::create();
+    row->addChild(beside);
+    frame(0);
+
+    items[0]->requestFocus();
+    EXPECT_EQ(view->findNextFocusedWidget(Widget::FocusDirection::DOWN, items[0]), items[1]);
+    EXPECT_EQ(items[1]->findNextFocusedWidget(Widget::FocusDirection::RIGHT, items[1]), beside);
+    EXPECT_TRUE(beside->isFocused());
+    beside->setFocused(false);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace kiln::ui {
 
@@ -584,41 +585,89 @@ const Rect& Layout::getClippingRect()
 
 namespace {
 
-Vec2 worldCentre(Widget* widget)
-{
-    const Size& size = widget->getContentSize();
-    return widget->convertToWorldSpace(Vec2(size.width / 2.0f, size.height / 2.0f));
-}
-
 bool isLayout(const Node* node)
 {
     return dynamic_cast<const Layout*>(node) != nullptr;
 }
 
-// Distance from `base` to the nearest (or farthest) focusable widget inside `widget`.
-float focusDistance(Widget* widget, const Vec2& base, bool nearest)
+// World point of a widget's centre; a layout's centre is that of its accumulated size.
+Vec2 worldCentre(Widget* widget)
+{
+    auto* layout = dynamic_cast<Layout*>(widget);
+    const Size size = layout ? layout->getLayoutAccumulatedSize() : widget->getContentSize();
+    return widget->convertToWorldSpace(Vec2(size.width / 2.0f, size.height / 2.0f));
+}
+
+// Whole-point distance from `base` to `widget`, or for a layout to the nearest (farthest)
+// focusable widget inside it; no value for a layout holding nothing focusable.
+std::optional<float> focusDistance(Widget* widget, const Vec2& base, bool nearest)
 {
     auto* layout = dynamic_cast<Layout*>(widget);
     if (!layout) {
         return std::trunc(base.distance(worldCentre(widget)));
     }
-    float best = nearest ? std::numeric_limits<float>::max() : 0.0f;
-    bool found = false;
+    std::optional<float> best;
     for (Node* node : layout->getChildren()) {
         auto* child = dynamic_cast<Widget*>(node);
         if (!child || !child->isFocusEnabled()) {
             continue;
         }
-        const float distance = focusDistance(child, base, nearest);
-        best = nearest ? std::min(best, distance) : std::max(best, distance);
-        found = true;
+        const std::optional<float> distance = focusDistance(child, base, nearest);
+        if (distance && (!best || (nearest ? *distance < *best : *distance > *best))) {
+            best = distance;
+        }
     }
-    return found ? best : std::trunc(base.distance(worldCentre(widget)));
+    return best;
 }
 
 } // namespace
 
+Size Layout::getLayoutAccumulatedSize() const
+{
+    Size size;
+    int widgetCount = 0;
+    for (Node* node : getChildren()) {
+        if (auto* layout = dynamic_cast<Layout*>(node)) {
+            const Size inner = layout->getLayoutAccumulatedSize();
+            size.width += inner.width;
+            size.height += inner.height;
+            continue;
+        }
+        auto* widget = dynamic_cast<Widget*>(node);
+        if (!widget) {
+            continue;
+        }
+        ++widgetCount;
+        Margin margin;
+        if (LayoutParameter* parameter = widget->getLayoutParameter()) {
+            margin = parameter->getMargin();
+        }
+        size.width += widget->getContentSize().width + (margin.left + margin.right) * 0.5f;
+        size.height += widget->getContentSize().height + (margin.top + margin.bottom) * 0.5f;
+    }
+    // A line holds its widgets side by side: across the line only one of them counts.
+    if (widgetCount > 0) {
+        const auto n = static_cast<float>(widgetCount);
+        if (_layoutType == Type::HORIZONTAL) {
+            size.height -= size.height / n * (n - 1);
+        } else if (_layoutType == Type::VERTICAL) {
+            size.width -= size.width / n * (n - 1);
+        }
+    }
+    return size;
+}
+
 int Layout::findNearestChildWidgetIndex(FocusDirection, Widget* base)
+{
+    return findChildWidgetIndex(base, true);
+}
+
+int Layout::findFarthestChildWidgetIndex(FocusDirection, Widget* base)
+{
+    return findChildWidgetIndex(base, false);
+}
+
+int Layout::findChildWidgetIndex(Widget* base, bool nearest)
 {
     const Vector<Node*>& children = getChildren();
     if (!base || base == this) {
@@ -631,20 +680,68 @@ int Layout::findNearestChildWidgetIndex(FocusDirection, Widget* base)
         return 0;
     }
     const Vec2 centre = worldCentre(base);
-    float best = std::numeric_limits<float>::max();
+    std::optional<float> best;
     int found = 0;
     for (size_t i = 0; i < children.size(); ++i) {
         auto* widget = dynamic_cast<Widget*>(children.at(i));
         if (!widget || !widget->isFocusEnabled()) {
             continue;
         }
-        const float distance = focusDistance(widget, centre, true);
-        if (distance < best) {
+        const std::optional<float> distance = focusDistance(widget, centre, nearest);
+        if (distance && (!best || (nearest ? *distance < *best : *distance > *best))) {
             best = distance;
             found = static_cast<int>(i);
         }
     }
     return found;
+}
+
+Widget* Layout::findFirstNonLayoutWidget() const
+{
+    for (Node* node : getChildren()) {
+        if (auto* layout = dynamic_cast<Layout*>(node)) {
+            if (Widget* widget = layout->findFirstNonLayoutWidget()) {
+                return widget;
+            }
+        } else if (auto* widget = dynamic_cast<Widget*>(node)) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+void Layout::findProperSearchingFunctor(FocusDirection direction, Widget* base)
+{
+    Widget* first = findFirstNonLayoutWidget();
+    if (!base || !first) {
+        return;
+    }
+    // Entering from the side the first widget lies on starts at the nearest child, from the
+    // other side at the farthest.
+    const Vec2 from = worldCentre(base);
+    const Vec2 to = worldCentre(first);
+    bool nearest = true;
+    switch (direction) {
+    case FocusDirection::LEFT:
+        nearest = from.x > to.x;
+        break;
+    case FocusDirection::RIGHT:
+        nearest = !(from.x > to.x);
+        break;
+    case FocusDirection::DOWN:
+        nearest = from.y > to.y;
+        break;
+    case FocusDirection::UP:
+        nearest = from.y < to.y;
+        break;
+    }
+    if (nearest) {
+        onPassFocusToChild
+            = [this](FocusDirection d, Widget* widget) { return findNearestChildWidgetIndex(d, widget); };
+    } else {
+        onPassFocusToChild
+            = [this](FocusDirection d, Widget* widget) { return findFarthestChildWidgetIndex(d, widget); };
+    }
 }
 
 Widget* Layout::passFocusToChild(FocusDirection direction, Widget* current)
@@ -658,6 +755,7 @@ Widget* Layout::passFocusToChild(FocusDirection direction, Widget* current)
         return this;
     }
     Widget* base = Widget::getCurrentFocusedWidget();
+    findProperSearchingFunctor(direction, base);
     const int index = onPassFocusToChild ? onPassFocusToChild(direction, base) : 0;
     const size_t count = children.size();
     for (size_t step = 0; step < count; ++step) {

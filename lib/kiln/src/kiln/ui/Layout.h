@@ -86,8 +86,13 @@ public:
     bool isLoopFocus() const { return _loopFocus; }
     void setPassFocusToChild(bool pass) { _passFocusToChild = pass; }
     bool isPassFocusToChild() const { return _passFocusToChild; }
-    // Chooses the index of the child that receives focus passed into this layout.
+    // Chooses the index of the child that receives focus passed into this layout. Set to the
+    // nearest or the farthest search each time focus is passed in.
     std::function<int(FocusDirection, Widget*)> onPassFocusToChild;
+    // Size used for this layout's centre in focus searches: its widgets' sizes (plus half
+    // their margins) and nested layouts' accumulated sizes, summed; a line layout keeps the
+    // average across the line.
+    Size getLayoutAccumulatedSize() const;
 
     // ---- children ----
     void addChild(Node* child) override;
@@ -122,6 +127,10 @@ protected:
     Layout* findClippingParent() const;
 
     int findNearestChildWidgetIndex(FocusDirection direction, Widget* base);
+    int findFarthestChildWidgetIndex(FocusDirection direction, Widget* base);
+    int findChildWidgetIndex(Widget* base, bool nearest);
+    void findProperSearchingFunctor(FocusDirection direction, Widget* base);
+    Widget* findFirstNonLayoutWidget() const;
     Widget* nextFocusableChild(FocusDirection direction, Widget* current, bool forward);
     Widget* passFocusToChild(FocusDirection direction, Widget* current);
     bool isLastInDirection(Widget* current, bool forward, bool horizontal) const;

@@ -1,6 +1,7 @@
 #include "kiln/ui/LayoutComponent.h"
 
 #include "kiln/2d/Node.h"
+#include "kiln/ui/PageView.h"
 
 namespace kiln::ui {
 
@@ -104,7 +105,21 @@ void LayoutComponent::refreshLayout()
     _owner->setContentSize(size);
     _owner->setPosition(_owner->getPosition());
 
-    for (Node* child : _owner->getChildren()) {
+    // A page view sizes its pages to itself first, so the pages' children follow the new
+    // page size; the page view's own children are its protected parts, not the pages.
+    if (auto* pageView = dynamic_cast<PageView*>(_owner)) {
+        pageView->forceDoLayout();
+        for (Widget* page : pageView->getItems()) {
+            refreshChildren(page);
+        }
+        return;
+    }
+    refreshChildren(_owner);
+}
+
+void LayoutComponent::refreshChildren(Node* node)
+{
+    for (Node* child : node->getChildren()) {
         auto* component = dynamic_cast<LayoutComponent*>(child->getComponent(COMPONENT_NAME));
         if (component && child->getParent()) {
             component->refreshLayout();

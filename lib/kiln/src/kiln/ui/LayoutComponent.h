@@ -36,6 +36,8 @@ public:
     float getBottomMargin() const { return _bottomMargin; }
     float getTopMargin() const { return _topMargin; }
 
+    // Sizes the node from its parent, then refreshes the components of its children (of
+    // every page's children for a page view).
     void refreshLayout();
 
 protected:
@@ -43,6 +45,7 @@ protected:
 
     void refreshHorizontalMargin();
     void refreshVerticalMargin();
+    static void refreshChildren(Node* node);
 
     HorizontalEdge _horizontalEdge = HorizontalEdge::NONE;
     VerticalEdge _verticalEdge = VerticalEdge::NONE;

@@ -266,6 +266,36 @@ void ListView::jumpToRight()
     ScrollView::jumpToRight();
 }
 
+void ListView::jumpToTopLeft()
+{
+    doLayout();
+    ScrollView::jumpToTopLeft();
+}
+
+void ListView::jumpToTopRight()
+{
+    doLayout();
+    ScrollView::jumpToTopRight();
+}
+
+void ListView::jumpToBottomLeft()
+{
+    doLayout();
+    ScrollView::jumpToBottomLeft();
+}
+
+void ListView::jumpToBottomRight()
+{
+    doLayout();
+    ScrollView::jumpToBottomRight();
+}
+
+void ListView::jumpToPercentBothDirection(const Vec2& percent)
+{
+    doLayout();
+    ScrollView::jumpToPercentBothDirection(percent);
+}
+
 void ListView::jumpToPercentVertical(float percent)
 {
     doLayout();

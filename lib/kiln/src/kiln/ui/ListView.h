@@ -75,8 +75,13 @@ public:
     void jumpToTop() override;
     void jumpToLeft() override;
     void jumpToRight() override;
+    void jumpToTopLeft() override;
+    void jumpToTopRight() override;
+    void jumpToBottomLeft() override;
+    void jumpToBottomRight() override;
     void jumpToPercentVertical(float percent) override;
     void jumpToPercentHorizontal(float percent) override;
+    void jumpToPercentBothDirection(const Vec2& percent) override;
     Vec2 getHowMuchOutOfBoundary(const Vec2& addition = Vec2::ZERO) override;
     void interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) override;
 

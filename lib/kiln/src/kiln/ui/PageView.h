@@ -4,6 +4,8 @@
 
 namespace kiln::ui {
 
+class PageViewIndicator;
+
 // A list view of full-size pages that turns one page at a time: every page is sized to the
 // view, a slow drag snaps the page nearest the centre back into place, and a fling of at
 // least 500 points per second turns to the neighbouring page in the fling's direction.
@@ -22,7 +24,10 @@ public:
     // Scrolls the page to the centre over the list's scroll time.
     void scrollToItem(ssize_t index);
     void setDirection(Direction direction) override;
+    // Where a page indicator would sit, as fractions of the view's size. The page view shows
+    // no indicator: it has none until one is given, and nothing here gives it one.
     const Vec2& getIndicatorPositionAsAnchorPoint() const { return _indicatorPositionAsAnchorPoint; }
+    PageViewIndicator* getIndicator() const { return _indicator; }
     void doLayout() override;
 
 protected:
@@ -36,6 +41,7 @@ protected:
     Widget* createCloneInstance() override { return PageView::create(); }
     void copySpecialProperties(Widget* model) override;
 
+    PageViewIndicator* _indicator = nullptr;
     Vec2 _indicatorPositionAsAnchorPoint { 0.5f, 0.1f };
     ssize_t _currentPageIndex = -1;
     float _autoScrollStopEpsilon = 0.001f;

@@ -408,11 +408,7 @@ void ScrollView::handlePressLogic(Touch*)
     _touchMovePreviousTimestamp = Director::now();
     _touchMoveDisplacements.clear();
     _touchMoveTimeDeltas.clear();
-    for (ScrollViewBar* bar : { _verticalScrollBar, _horizontalScrollBar }) {
-        if (bar) {
-            bar->onTouchBegan();
-        }
-    }
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->onTouchBegan(); });
 }
 
 void ScrollView::handleMoveLogic(Touch* touch)
@@ -471,11 +467,7 @@ void ScrollView::handleReleaseLogic(Touch* touch)
             startAttenuatingAutoScroll(velocity * 0.7f, velocity);
         }
     }
-    for (ScrollViewBar* bar : { _verticalScrollBar, _horizontalScrollBar }) {
-        if (bar) {
-            bar->onTouchEnded();
-        }
-    }
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->onTouchEnded(); });
 }
 
 // ---- auto-scroll ----
@@ -582,6 +574,13 @@ void ScrollView::jumpToDestination(const Vec2& destination)
     moveInnerContainer(destination - _innerContainer->getPosition(), true);
 }
 
+Vec2 ScrollView::percentDestination(const Vec2& percent) const
+{
+    const float minY = getContentSize().height - _innerContainer->getContentSize().height;
+    const float width = _innerContainer->getContentSize().width - getContentSize().width;
+    return Vec2(-(percent.x * width / 100.0f), minY + percent.y * -minY / 100.0f);
+}
+
 void ScrollView::scrollToBottom(float time, bool attenuated)
 {
     startAutoScrollToDestination(Vec2(_innerContainer->getPositionX(), 0), time, attenuated);
@@ -606,18 +605,55 @@ void ScrollView::scrollToRight(float time, bool attenuated)
         time, attenuated);
 }
 
+void ScrollView::scrollToTopLeft(float time, bool attenuated)
+{
+    if (_direction == Direction::BOTH) {
+        startAutoScrollToDestination(
+            Vec2(0, getContentSize().height - _innerContainer->getContentSize().height), time, attenuated);
+    }
+}
+
+void ScrollView::scrollToTopRight(float time, bool attenuated)
+{
+    if (_direction == Direction::BOTH) {
+        startAutoScrollToDestination(Vec2(getContentSize().width - _innerContainer->getContentSize().width,
+                                         getContentSize().height - _innerContainer->getContentSize().height),
+            time, attenuated);
+    }
+}
+
+void ScrollView::scrollToBottomLeft(float time, bool attenuated)
+{
+    if (_direction == Direction::BOTH) {
+        startAutoScrollToDestination(Vec2::ZERO, time, attenuated);
+    }
+}
+
+void ScrollView::scrollToBottomRight(float time, bool attenuated)
+{
+    if (_direction == Direction::BOTH) {
+        startAutoScrollToDestination(
+            Vec2(getContentSize().width - _innerContainer->getContentSize().width, 0), time, attenuated);
+    }
+}
+
 void ScrollView::scrollToPercentVertical(float percent, float time, bool attenuated)
 {
-    const float minY = getContentSize().height - _innerContainer->getContentSize().height;
     startAutoScrollToDestination(
-        Vec2(_innerContainer->getPositionX(), minY + percent * -minY / 100.0f), time, attenuated);
+        Vec2(_innerContainer->getPositionX(), percentDestination(Vec2(0, percent)).y), time, attenuated);
 }
 
 void ScrollView::scrollToPercentHorizontal(float percent, float time, bool attenuated)
 {
-    const float width = _innerContainer->getContentSize().width - getContentSize().width;
     startAutoScrollToDestination(
-        Vec2(-(percent * width / 100.0f), _innerContainer->getPositionY()), time, attenuated);
+        Vec2(percentDestination(Vec2(percent, 0)).x, _innerContainer->getPositionY()), time, attenuated);
+}
+
+void ScrollView::scrollToPercentBothDirection(const Vec2& percent, float time, bool attenuated)
+{
+    if (_direction == Direction::BOTH) {
+        startAutoScrollToDestination(percentDestination(percent), time, attenuated);
+    }
 }
 
 void ScrollView::jumpToBottom()
@@ -642,16 +678,50 @@ void ScrollView::jumpToRight()
         getContentSize().width - _innerContainer->getContentSize().width, _innerContainer->getPositionY()));
 }
 
+void ScrollView::jumpToTopLeft()
+{
+    if (_direction == Direction::BOTH) {
+        jumpToDestination(Vec2(0, getContentSize().height - _innerContainer->getContentSize().height));
+    }
+}
+
+void ScrollView::jumpToTopRight()
+{
+    if (_direction == Direction::BOTH) {
+        jumpToDestination(Vec2(getContentSize().width - _innerContainer->getContentSize().width,
+            getContentSize().height - _innerContainer->getContentSize().height));
+    }
+}
+
+void ScrollView::jumpToBottomLeft()
+{
+    if (_direction == Direction::BOTH) {
+        jumpToDestination(Vec2::ZERO);
+    }
+}
+
+void ScrollView::jumpToBottomRight()
+{
+    if (_direction == Direction::BOTH) {
+        jumpToDestination(Vec2(getContentSize().width - _innerContainer->getContentSize().width, 0));
+    }
+}
+
 void ScrollView::jumpToPercentVertical(float percent)
 {
-    const float minY = getContentSize().height - _innerContainer->getContentSize().height;
-    jumpToDestination(Vec2(_innerContainer->getPositionX(), minY + percent * -minY / 100.0f));
+    jumpToDestination(Vec2(_innerContainer->getPositionX(), percentDestination(Vec2(0, percent)).y));
 }
 
 void ScrollView::jumpToPercentHorizontal(float percent)
 {
-    const float width = _innerContainer->getContentSize().width - getContentSize().width;
-    jumpToDestination(Vec2(-(percent * width / 100.0f), _innerContainer->getPositionY()));
+    jumpToDestination(Vec2(percentDestination(Vec2(percent, 0)).x, _innerContainer->getPositionY()));
+}
+
+void ScrollView::jumpToPercentBothDirection(const Vec2& percent)
+{
+    if (_direction == Direction::BOTH) {
+        jumpToDestination(percentDestination(percent));
+    }
 }
 
 // ---- scroll bars ----
@@ -706,14 +776,124 @@ void ScrollView::setScrollBarEnabled(bool enabled)
     }
 }
 
-void ScrollView::updateScrollBars(const Vec2& outOfBoundary)
+void ScrollView::forEachScrollBar(const std::function<void(ScrollViewBar*)>& action) const
+{
+    for (ScrollViewBar* bar : { _verticalScrollBar, _horizontalScrollBar }) {
+        if (bar) {
+            action(bar);
+        }
+    }
+}
+
+ScrollViewBar* ScrollView::anyScrollBar() const
+{
+    return _verticalScrollBar ? _verticalScrollBar : _horizontalScrollBar;
+}
+
+void ScrollView::setScrollBarPositionFromCorner(const Vec2& positionFromCorner)
+{
+    setScrollBarPositionFromCornerForVertical(positionFromCorner);
+    setScrollBarPositionFromCornerForHorizontal(positionFromCorner);
+}
+
+void ScrollView::setScrollBarPositionFromCornerForVertical(const Vec2& positionFromCorner)
 {
     if (_verticalScrollBar) {
-        _verticalScrollBar->onScrolled(outOfBoundary);
+        _verticalScrollBar->setPositionFromCorner(positionFromCorner);
     }
+}
+
+Vec2 ScrollView::getScrollBarPositionFromCornerForVertical() const
+{
+    return _verticalScrollBar ? _verticalScrollBar->getPositionFromCorner() : Vec2::ZERO;
+}
+
+void ScrollView::setScrollBarPositionFromCornerForHorizontal(const Vec2& positionFromCorner)
+{
     if (_horizontalScrollBar) {
-        _horizontalScrollBar->onScrolled(outOfBoundary);
+        _horizontalScrollBar->setPositionFromCorner(positionFromCorner);
     }
+}
+
+Vec2 ScrollView::getScrollBarPositionFromCornerForHorizontal() const
+{
+    return _horizontalScrollBar ? _horizontalScrollBar->getPositionFromCorner() : Vec2::ZERO;
+}
+
+void ScrollView::setScrollBarWidth(float width)
+{
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->setWidth(width); });
+}
+
+float ScrollView::getScrollBarWidth() const
+{
+    ScrollViewBar* bar = anyScrollBar();
+    return bar ? bar->getWidth() : 0.0f;
+}
+
+void ScrollView::setScrollBarColor(const Color3B& color)
+{
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->setColor(color); });
+}
+
+Color3B ScrollView::getScrollBarColor() const
+{
+    ScrollViewBar* bar = anyScrollBar();
+    return bar ? bar->getColor() : Color3B::WHITE;
+}
+
+void ScrollView::setScrollBarOpacity(uint8_t opacity)
+{
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->setOpacity(opacity); });
+}
+
+uint8_t ScrollView::getScrollBarOpacity() const
+{
+    ScrollViewBar* bar = anyScrollBar();
+    return bar ? bar->getOpacity() : 255;
+}
+
+void ScrollView::setScrollBarAutoHideEnabled(bool enabled)
+{
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->setAutoHideEnabled(enabled); });
+}
+
+bool ScrollView::isScrollBarAutoHideEnabled() const
+{
+    ScrollViewBar* bar = anyScrollBar();
+    return bar && bar->isAutoHideEnabled();
+}
+
+void ScrollView::setScrollBarAutoHideTime(float seconds)
+{
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->setAutoHideTime(seconds); });
+}
+
+float ScrollView::getScrollBarAutoHideTime() const
+{
+    ScrollViewBar* bar = anyScrollBar();
+    return bar ? bar->getAutoHideTime() : 0.0f;
+}
+
+void ScrollView::updateScrollBars(const Vec2& outOfBoundary)
+{
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->onScrolled(outOfBoundary); });
+}
+
+// ---- focus ----
+
+Widget* ScrollView::findNextFocusedWidget(FocusDirection direction, Widget* current)
+{
+    // The inner container asks here when the search leaves it; handing it back would loop
+    // forever, so the search leaves the view instead.
+    if (current == _innerContainer) {
+        return Widget::findNextFocusedWidget(direction, this);
+    }
+    const Type type = getLayoutType();
+    if (type == Type::VERTICAL || type == Type::HORIZONTAL) {
+        return _innerContainer->findNextFocusedWidget(direction, current);
+    }
+    return Widget::findNextFocusedWidget(direction, current);
 }
 
 // ---- cloning ----
@@ -738,6 +918,15 @@ void ScrollView::copySpecialProperties(Widget* widget)
     _inertiaScrollEnabled = model->_inertiaScrollEnabled;
     _bounceEnabled = model->_bounceEnabled;
     setScrollBarEnabled(model->_scrollBarEnabled);
+    if (_scrollBarEnabled && model->anyScrollBar()) {
+        setScrollBarPositionFromCornerForVertical(model->getScrollBarPositionFromCornerForVertical());
+        setScrollBarPositionFromCornerForHorizontal(model->getScrollBarPositionFromCornerForHorizontal());
+        setScrollBarWidth(model->getScrollBarWidth());
+        setScrollBarColor(model->getScrollBarColor());
+        setScrollBarOpacity(model->getScrollBarOpacity());
+        setScrollBarAutoHideEnabled(model->isScrollBarAutoHideEnabled());
+        setScrollBarAutoHideTime(model->getScrollBarAutoHideTime());
+    }
     _scrollViewEventListener = model->_scrollViewEventListener;
     _scrollViewEventSelector = model->_scrollViewEventSelector;
     _eventCallback = model->_eventCallback;

@@ -73,14 +73,27 @@ public:
     virtual void scrollToTop(float time, bool attenuated);
     virtual void scrollToLeft(float time, bool attenuated);
     virtual void scrollToRight(float time, bool attenuated);
+    // The corner scrolls and jumps, and those to a percent on both axes, only act on a view
+    // scrolling both ways.
+    virtual void scrollToTopLeft(float time, bool attenuated);
+    virtual void scrollToTopRight(float time, bool attenuated);
+    virtual void scrollToBottomLeft(float time, bool attenuated);
+    virtual void scrollToBottomRight(float time, bool attenuated);
+    // Percent 0 shows the top (left) of the content, 100 its bottom (right).
     virtual void scrollToPercentVertical(float percent, float time, bool attenuated);
     virtual void scrollToPercentHorizontal(float percent, float time, bool attenuated);
+    virtual void scrollToPercentBothDirection(const Vec2& percent, float time, bool attenuated);
     virtual void jumpToBottom();
     virtual void jumpToTop();
     virtual void jumpToLeft();
     virtual void jumpToRight();
+    virtual void jumpToTopLeft();
+    virtual void jumpToTopRight();
+    virtual void jumpToBottomLeft();
+    virtual void jumpToBottomRight();
     virtual void jumpToPercentVertical(float percent);
     virtual void jumpToPercentHorizontal(float percent);
+    virtual void jumpToPercentBothDirection(const Vec2& percent);
     bool isAutoScrolling() const { return _autoScrolling; }
 
     // ---- events ----
@@ -91,6 +104,23 @@ public:
     void setScrollBarEnabled(bool enabled);
     bool isScrollBarEnabled() const { return _scrollBarEnabled; }
     ScrollViewBar* getVerticalScrollBar() const { return _verticalScrollBar; }
+    // Bar settings go to whichever bars exist; the getters read the vertical bar, else the
+    // horizontal one, else give the bars' defaults.
+    void setScrollBarPositionFromCorner(const Vec2& positionFromCorner);
+    void setScrollBarPositionFromCornerForVertical(const Vec2& positionFromCorner);
+    Vec2 getScrollBarPositionFromCornerForVertical() const;
+    void setScrollBarPositionFromCornerForHorizontal(const Vec2& positionFromCorner);
+    Vec2 getScrollBarPositionFromCornerForHorizontal() const;
+    void setScrollBarWidth(float width);
+    float getScrollBarWidth() const;
+    void setScrollBarColor(const Color3B& color);
+    Color3B getScrollBarColor() const;
+    void setScrollBarOpacity(uint8_t opacity);
+    uint8_t getScrollBarOpacity() const;
+    void setScrollBarAutoHideEnabled(bool enabled);
+    bool isScrollBarAutoHideEnabled() const;
+    void setScrollBarAutoHideTime(float seconds);
+    float getScrollBarAutoHideTime() const;
     ScrollViewBar* getHorizontalScrollBar() const { return _horizontalScrollBar; }
 
     // ---- children live in the inner container ----
@@ -116,6 +146,9 @@ public:
     void onTouchEnded(Touch* touch, Event* event) override;
     void onTouchCancelled(Touch* touch, Event* event) override;
     void interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) override;
+
+    // A line-laid view lets its inner container choose; others use the widget's rule.
+    Widget* findNextFocusedWidget(FocusDirection direction, Widget* current) override;
 
     void onEnter() override;
     void update(float delta) override;
@@ -144,6 +177,9 @@ protected:
     void startAutoScroll(const Vec2& deltaMove, float timeInSec, bool attenuated);
     void startAutoScrollToDestination(const Vec2& destination, float timeInSec, bool attenuated);
     void jumpToDestination(const Vec2& destination);
+    Vec2 percentDestination(const Vec2& percent) const;
+    ScrollViewBar* anyScrollBar() const;
+    void forEachScrollBar(const std::function<void(ScrollViewBar*)>& action) const;
     void processAutoScrolling(float delta);
     void gatherTouchMove(const Vec2& delta);
     Vec2 calculateTouchMoveVelocity() const;

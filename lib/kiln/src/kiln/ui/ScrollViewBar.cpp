@@ -112,6 +112,25 @@ float ScrollViewBar::getWidth() const
     return _body->getTextureRect().size.width * _body->getScaleX();
 }
 
+void ScrollViewBar::setPositionFromCorner(const Vec2& positionFromCorner)
+{
+    if (_direction == Direction::VERTICAL) {
+        _marginFromBoundary = positionFromCorner.x;
+        _marginForLength = positionFromCorner.y;
+    } else {
+        _marginForLength = positionFromCorner.x;
+        _marginFromBoundary = positionFromCorner.y;
+    }
+}
+
+Vec2 ScrollViewBar::getPositionFromCorner() const
+{
+    if (_direction == Direction::VERTICAL) {
+        return Vec2(_marginFromBoundary, _marginForLength);
+    }
+    return Vec2(_marginForLength, _marginFromBoundary);
+}
+
 void ScrollViewBar::setAutoHideEnabled(bool enabled)
 {
     _autoHideEnabled = enabled;

@@ -39,6 +39,10 @@ public:
     float getAutoHideTime() const { return _autoHideTime; }
     void setWidth(float width);
     float getWidth() const;
+    // Distance of the bar from the view's corner: (across, along) for the vertical bar,
+    // (along, across) for the horizontal one.
+    void setPositionFromCorner(const Vec2& positionFromCorner);
+    Vec2 getPositionFromCorner() const;
     // Length along the scroll direction (the body plus both half circles).
     float getLength() const;
     Sprite* getBody() const { return _body; }

@@ -9,6 +9,7 @@
 #include "kiln/renderer/GLProgram.h"
 #include "kiln/renderer/GLProgramState.h"
 #include "kiln/ui/Layout.h"
+#include "kiln/ui/LayoutComponent.h"
 #include "kiln/ui/LayoutParameter.h"
 
 namespace kiln::ui {
@@ -499,6 +500,11 @@ Widget* Widget::findNextFocusedWidget(FocusDirection direction, Widget* current)
         return layout->findNextFocusedWidget(direction, current);
     }
     return current;
+}
+
+LayoutComponent* Widget::getOrCreateLayoutComponent()
+{
+    return LayoutComponent::bindLayoutComponent(this);
 }
 
 // ---- hierarchy and cloning ----

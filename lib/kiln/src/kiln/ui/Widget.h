@@ -18,6 +18,7 @@ class Touch;
 
 namespace ui {
 
+class LayoutComponent;
 class LayoutParameter;
 
 // What a layout manager asks of the things it places. No widget of this program is given
@@ -135,6 +136,8 @@ public:
     // ---- layout parameters: one per kind, the last stored one is current ----
     void setLayoutParameter(LayoutParameter* parameter);
     LayoutParameter* getLayoutParameter() const override;
+    // The node's "__ui_layout" component, added when it has none.
+    LayoutComponent* getOrCreateLayoutComponent();
 
     // ---- hierarchy and cloning ----
     // The parent when it is a widget.

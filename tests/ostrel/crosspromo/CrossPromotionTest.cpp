@@ -5,14 +5,19 @@
 
 #include "../mvc/MvcFixture.h"
 #include "../net/FakeHttpClient.h"
+#include "kiln/label/LabelTestSupport.h"
 #include "kiln/platform/TestImages.h"
 #include "support/SkeletonFixtureBuilder.h"
 #include "support/TempDir.h"
 
+#include "ostrel/application/FrameworkNodeLoaders.h"
 #include "ostrel/crosspromo/CVCrossPromotion.h"
 #include "ostrel/crosspromo/CVCrossPromotionIcon.h"
 #include "ostrel/crosspromo/CVCrossPromotionPopupController.h"
 #include "ostrel/crosspromo/CVCrossPromotionPopupView.h"
+#include "ostrel/label/CVLabel.h"
+#include "ostrel/label/CVLabelFonts.h"
+#include "ostrel/label/CVLabelStyle.h"
 #include "ostrel/service/Hooks.h"
 #include "ostrel/skeleton/spine/SpineAnimationNode.h"
 #include "ostrel/tracking/EventTracker.h"
@@ -96,6 +101,11 @@ protected:
         searchPaths = kiln::FileUtils::getInstance()->getSearchPaths();
         kiln::FileUtils::getInstance()->addSearchPath(dir.path().string(), true);
         hooks::clockHook.install([this] { return clockNow; });
+        // The texts of the layouts are labels in the font the game registers as "default".
+        ASSERT_EQ(CVLabelFontRegistry::registerDefaultFont(
+                      kiln::test::kDejaVuSans, 0, kiln::Size(512, 512), 1, 1, nullptr),
+            1);
+        registerFrameworkNodeLoaders();
         setScreen(1024, 768);
         writePicture("xp/title.png", 300, 60);
         writePicture("xp/background.png", 800, 400);
@@ -124,6 +134,8 @@ protected:
     {
         hooks::clockHook.uninstall();
         MvcFixture::TearDown();
+        CVLabelFontRegistry::clearFonts();
+        CVLabelStyles::clearLabelStyles();
         kiln::kilnbuilder::NodeLoaderLibrary::destroyInstance();
         kiln::FileUtils::getInstance()->setSearchPaths(searchPaths);
         kiln::FileUtils::getInstance()->purgeCachedEntries();
@@ -159,6 +171,14 @@ protected:
             node.properties.push_back(KlbiBuilder::size("contentSize", width, height));
         return node;
     }
+    static KlbiNode label(const std::string& name, const std::string& text)
+    {
+        KlbiNode node = member("CVLabel", name);
+        node.properties.push_back(
+            KlbiBuilder::raw(kiln::kilnbuilder::klbi::kText, "string", { KlbiField::s(text) }));
+        node.properties.push_back(KlbiBuilder::integer("textSize", 14));
+        return node;
+    }
     static KlbiNode button(const std::string& name, const std::string& selector, float width, float height)
     {
         KlbiNode node = member("KLMenuItemImage", name, width, height);
@@ -180,14 +200,18 @@ protected:
         popup.root.children.push_back(tableNode);
         popup.root.children.push_back(member("KLNode", "localizedTitle", 200, 30));
         popup.root.children.push_back(member("KLNode", "activityLayer"));
-        popup.root.children.push_back(button("closeButton", "onClose", 40, 40));
+        KlbiNode close = button("closeButton", "onClose", 40, 40);
+        close.children.push_back(label("closeText", "Close"));
+        popup.root.children.push_back(close);
         writeLayout("KLB/CVCrossPromotion/CVCrossPromotionPopupView.klbi", popup);
 
         KlbiDocument row;
         row.root.className = "KLNode";
         row.root.children.push_back(member("KLNode", "backgroundPlaceholder"));
         row.root.children.push_back(member("KLNode", "iconPlaceholder", 60, 60));
-        row.root.children.push_back(member("KLNode", "newFlag", 20, 20));
+        KlbiNode newFlag = member("KLNode", "newFlag", 20, 20);
+        newFlag.children.push_back(label("newText", "NEW"));
+        row.root.children.push_back(newFlag);
         row.root.children.push_back(button("downloadButton", "onDownload", 120, 40));
         writeLayout("KLB/CVCrossPromotion/CVCrossPromotionItemView.klbi", row);
     }
@@ -216,29 +240,7 @@ protected:
     // "xicon/xicon.atlas" and "xicon/xicon.skel.bytes": one 110 x 220 picture.
     void writeSkeleton(bool brokenSkeleton)
     {
-        spine::Skeleton skeleton;
-        spine::Bone root;
-        root.name = "root";
-        skeleton.bones = { root };
-        spine::Slot slot;
-        slot.name = "logo";
-        slot.bone = "root";
-        slot.attachment = "logo";
-        skeleton.slots = { slot };
-        spine::Attachment logo;
-        logo.slot = "logo";
-        logo.name = "logo";
-        logo.width = 110;
-        logo.height = 220;
-        skeleton.skins = { spine::Skin { "default", { logo } } };
-        spine::Animation animation;
-        animation.name = "animation";
-        spine::Timeline rotate;
-        rotate.kind = "rotate";
-        rotate.target = "root";
-        rotate.keys = { { 0.f, { 0.f }, "" }, { 1.f, { 10.f }, "" } };
-        animation.timelines = { rotate };
-        skeleton.animations = { animation };
+        const spine::Skeleton skeleton = spine::singleRegionSkeleton(110, 220, "animation", 1.0f);
         writePicture("xicon/xicon.png", 110, 220);
         brimvale::test::writeFile(
             dir.path() / "xicon/xicon.atlas", spine::writeAtlas("xicon.png", { { "logo", 0, 0, 110, 220 } }));
@@ -289,6 +291,9 @@ TEST_F(CrossPromotion, PopupIsSizedForTheScreen)
     EXPECT_NEAR(top->getPositionY() - bottom->getPositionY(), 609 * 0.99f, 1e-3);
     EXPECT_NEAR(top->getPositionY(), placeholder->getPositionY() + 609 * 0.99f / 2, 1e-3);
     EXPECT_EQ(helper.getNodeByName("activityLayer")->getContentSize(), Size(435, 657));
+    auto* closeText = dynamic_cast<CVLabel*>(helper.getNodeByName("closeText"));
+    ASSERT_NE(closeText, nullptr) << "the popup's texts are framework labels";
+    EXPECT_EQ(closeText->getString(), "Close");
     // The title picture fits its place.
     kiln::Node* title = helper.getNodeByName("localizedTitle");
     ASSERT_EQ(title->getChildrenCount(), 1u);
@@ -339,6 +344,9 @@ TEST_F(CrossPromotion, RowsShowTheirItems)
     EXPECT_EQ(helper.getNodeByName("backgroundPlaceholder")->getContentSize(), Size(400, 200));
     EXPECT_FALSE(helper.getNodeByName("newFlag")->isVisible());
     EXPECT_TRUE(rowOf(popup, 2)->getViewHelper().getNodeByName("newFlag")->isVisible());
+    auto* newText = dynamic_cast<CVLabel*>(helper.getNodeByName("newText"));
+    ASSERT_NE(newText, nullptr) << "the row's texts are framework labels";
+    EXPECT_EQ(newText->getString(), "NEW");
     // The background takes the height of its place; the icon fits its place.
     kiln::Sprite* background = first->getBackgroundSprite();
     ASSERT_NE(background, nullptr);

@@ -434,6 +434,39 @@ std::string writeBinary(const Skeleton& s)
     return w.bytes;
 }
 
+Skeleton singleRegionSkeleton(float width, float height, const std::string& animationName, float seconds)
+{
+    Skeleton skeleton;
+    Bone root;
+    root.name = "root";
+    skeleton.bones = { root };
+    Slot slot;
+    slot.name = "logo";
+    slot.bone = "root";
+    slot.attachment = "logo";
+    skeleton.slots = { slot };
+    Attachment logo;
+    logo.slot = "logo";
+    logo.name = "logo";
+    logo.width = width;
+    logo.height = height;
+    Skin skin;
+    skin.name = "default";
+    skin.attachments = { logo };
+    skeleton.skins = { skin };
+    if (!animationName.empty()) {
+        Animation animation;
+        animation.name = animationName;
+        Timeline rotate;
+        rotate.kind = "rotate";
+        rotate.target = "root";
+        rotate.keys = { { 0.f, { 0.f }, "" }, { seconds, { 10.f }, "" } };
+        animation.timelines = { rotate };
+        skeleton.animations = { animation };
+    }
+    return skeleton;
+}
+
 std::string writeAtlas(const std::string& page, const std::vector<skeleton::AtlasImage>& regions)
 {
     std::ostringstream out;

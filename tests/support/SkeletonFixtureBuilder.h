@@ -214,6 +214,11 @@ struct Skeleton {
 
 std::string writeJson(const Skeleton& skeleton);
 std::string writeBinary(const Skeleton& skeleton);
+// One region attachment "logo" of `width` x `height` on a root bone and, when
+// `animationName` is not empty, an animation of `seconds` turning the bone 10 degrees.
+Skeleton singleRegionSkeleton(
+    float width, float height, const std::string& animationName = "animation", float seconds = 0.5f);
+
 // One page and its regions (x, y, width and height of the images).
 std::string writeAtlas(const std::string& page, const std::vector<skeleton::AtlasImage>& regions);
 

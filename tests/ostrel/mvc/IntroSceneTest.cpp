@@ -57,34 +57,8 @@ protected:
     void writeIntro(
         float width, float height, const std::string& animationName = "animation", float seconds = 0.5f)
     {
-        fixture::Skeleton skeleton;
-        fixture::Bone root;
-        root.name = "root";
-        skeleton.bones = { root };
-        fixture::Slot slot;
-        slot.name = "logo";
-        slot.bone = "root";
-        slot.attachment = "logo";
-        skeleton.slots = { slot };
-        fixture::Attachment logo;
-        logo.slot = "logo";
-        logo.name = "logo";
-        logo.width = width;
-        logo.height = height;
-        fixture::Skin skin;
-        skin.name = "default";
-        skin.attachments = { logo };
-        skeleton.skins = { skin };
-        if (!animationName.empty()) {
-            fixture::Animation animation;
-            animation.name = animationName;
-            fixture::Timeline rotate;
-            rotate.kind = "rotate";
-            rotate.target = "root";
-            rotate.keys = { { 0.f, { 0.f }, "" }, { seconds, { 10.f }, "" } };
-            animation.timelines = { rotate };
-            skeleton.animations = { animation };
-        }
+        const fixture::Skeleton skeleton
+            = fixture::singleRegionSkeleton(width, height, animationName, seconds);
         const int pageWidth = static_cast<int>(width);
         const int pageHeight = static_cast<int>(height);
         std::vector<uint8_t> pixels(static_cast<size_t>(pageWidth) * pageHeight * 4, 255);

@@ -6,6 +6,7 @@ Hook<std::string> userId("userId");
 Hook<std::string> sessionId("sessionId");
 Hook<std::string> baseUrl("baseUrl");
 Hook<int64_t> now("now");
+Hook<int64_t> clockHook("clockHook");
 Hook<int32_t> playerLevel("playerLevel");
 Hook<std::string> playerName("playerName");
 Hook<std::vector<std::shared_ptr<IPurchaseProduct>>> purchaseProducts("purchaseProducts");

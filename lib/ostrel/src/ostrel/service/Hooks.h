@@ -138,6 +138,9 @@ extern Hook<std::string> sessionId;
 extern Hook<std::string> baseUrl;
 // The clock of event tracking: seconds since 1970 (the game answers server time).
 extern Hook<int64_t> now;
+// The application's clock for on-screen times (the cross-promotion popup's time shown).
+// Readers take an unset clock as 0.
+extern Hook<int64_t> clockHook;
 // The player's level (crash keys, ads tracking).
 extern Hook<int32_t> playerLevel;
 // The player's name as others see it (alliance member records).

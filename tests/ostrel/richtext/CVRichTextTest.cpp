@@ -4,9 +4,11 @@
 
 #include "kiln/2d/SpriteSheetTestSupport.h"
 #include "kiln/extensions/GlDirectorFixture.h"
+#include "kiln/label/LabelTestSupport.h"
 #include "kiln/platform/FileUtils.h"
 #include "kiln/renderer/GLProgram.h"
 #include "kiln/renderer/GLProgramCache.h"
+#include "ostrel/label/CVLabelFonts.h"
 #include "ostrel/label/CVLabelStyle.h"
 #include "ostrel/richtext/CVRichElement.h"
 #include "support/TempDir.h"
@@ -30,6 +32,7 @@ protected:
     void TearDown() override
     {
         ostrel::CVLabelStyles::clearLabelStyles();
+        ostrel::CVLabelFontRegistry::clearFonts();
         GlDirectorFixture::TearDown();
     }
     static std::vector<RichElement*> elements(ostrel::CVRichText* richText)
@@ -250,6 +253,51 @@ TEST_F(CVRichTextLayout, FileImagesAreSizedTaggedAndGreyed)
     EXPECT_EQ(image->getContentSize(), kiln::Size(40, 20));
     EXPECT_FLOAT_EQ(image->getScaleX(), 1);
     EXPECT_EQ(image->getGLProgram(), kiln::GLProgramCache::getInstance()->getGLProgram("CVShaderGrayScale"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CVRichTextLayout, ImagesFollowTheTallestTextFont)
+{
+    brimvale::test::TempDir dir;
+    kiln::FileUtils::getInstance()->addSearchPath(dir.path().string(), true);
+    brimvale::test::writeFile(dir.path() / "gem.png", kiln::test::solidPng(20, 10, 255, 0, 0));
+
+    // No text run has a registered font: pictures keep their own size and place.
+    ostrel::CVRichText* bare = ostrel::CVRichText::create();
+    ASSERT_TRUE(bare->setText("<img src='gem.png'/>"));
+    bare->formatText();
+    ASSERT_EQ(bare->getContainer()->getProtectedChildren().size(), 1u);
+    kiln::Node* own = bare->getContainer()->getProtectedChildren().at(0);
+    EXPECT_FLOAT_EQ(static_cast<ostrel::CVRichElementImage*>(bare->getElements().at(0))->textHeight,
+        ostrel::CVRichText::kNoTextHeight);
+    EXPECT_EQ(own->getContentSize(), kiln::Size(20, 10));
+    EXPECT_FLOAT_EQ(own->getPositionY(), 0);
+
+    // The face's second adjustment 1.5 at size 360 over the atlas size 18 gives a text
+    // height of 30: the picture is 24 high and sits 3 above the line's bottom. The
+    // run in another font has the smaller metric (400 / 18) and does not count.
+    ASSERT_EQ(ostrel::CVLabelFontRegistry::registerDefaultFont(
+                  kiln::test::kDejaVuSans, 0, kiln::Size(256, 256), 1.5f, 1.5f, nullptr),
+        1);
+    ASSERT_EQ(ostrel::CVLabelFontRegistry::registerFont(
+                  "Other", kiln::test::kDejaVuSans, 0, kiln::Size(256, 256), 1.0f, 1.0f, nullptr),
+        1);
+    ostrel::CVRichText* richText = ostrel::CVRichText::create();
+    ASSERT_TRUE(richText->setText("<font size='360'>x</font><font fontAlias='Other' size='400'>y</font>"
+                                  "<img src='gem.png'/>"));
+    richText->formatText();
+    const auto& renderers = richText->getContainer()->getProtectedChildren();
+    ASSERT_EQ(renderers.size(), 3u);
+    kiln::Node* image
+        = richText->getContainer()->getProtectedChildByTag(ostrel::CVRichText::IMAGE_RENDERER_TAG);
+    ASSERT_NE(image, nullptr);
+    EXPECT_FLOAT_EQ(static_cast<ostrel::CVRichElementImage*>(richText->getElements().at(2))->textHeight, 30);
+    EXPECT_EQ(image->getContentSize(), kiln::Size(48, 24));
+    kiln::Node* text = renderers.at(0);
+    EXPECT_FLOAT_EQ(image->getPositionY() - text->getPositionY(), 3);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "ostrel/richtext/CVRichText.h"
 
+#include "kiln/2d/FontFreeType.h"
 #include "kiln/2d/Sprite.h"
 #include "kiln/2d/SpriteFrameCache.h"
+#include "kiln/base/Director.h"
 #include "kiln/ui/MyXMLVisitor.h"
+#include "ostrel/label/CVLabelFonts.h"
 #include "ostrel/platform/StoreReview.h"
 #include "ostrel/richtext/CVRichElement.h"
 #include "ostrel/view/GrayScaleShader.h"
@@ -555,11 +558,13 @@ kiln::Node* CVRichText::createImageRenderer(kiln::ui::RichElementImage* base)
     if (!element)
         return RichText::createImageRenderer(base);
     kiln::Node* renderer = nullptr;
-    const float textHeight = element->textHeight;
+    // Without any text of a registered font there is no text height: the sizes that
+    // derive from it are left to the picture.
+    const float textHeight = std::max(element->textHeight, 0.0f);
     if (!element->srcUrl.empty()) {
         float height = element->_height >= 1 ? static_cast<float>(element->_height) : textHeight * 0.8f;
         float width = element->_width > 0 ? static_cast<float>(element->_width) : textHeight * 0.8f;
-        if (element->adaptSizeToText && height > 0) {
+        if (element->adaptSizeToText && height > 0 && textHeight > 0) {
             const float wanted = textHeight * 0.8f;
             width = width * wanted / height;
             height = wanted;
@@ -623,8 +628,33 @@ kiln::Node* CVRichText::createImageRenderer(kiln::ui::RichElementImage* base)
 
 // ---- layout ----
 
+float CVRichText::textHeightOf(const CVRichElementText& element)
+{
+    std::string alias = "default";
+    if (!element.styleName.empty())
+        alias = CVLabelStyles::getLabelStyle(element.styleName).fontAlias;
+    else if (!element.fontAlias.empty())
+        alias = element.fontAlias;
+    const std::shared_ptr<CVLabelFontConfig> font = CVLabelFontRegistry::findFont(alias);
+    kiln::FontFreeType* face = font ? font->getFace() : nullptr;
+    if (!face)
+        return kNoTextHeight;
+    return face->getAscenderScale() * element._fontSize / CVLabelFontRegistry::kAtlasFontSize
+        / kiln::Director::getInstance()->getContentScaleFactor();
+}
+
 void CVRichText::willFormatText()
 {
+    // Images size themselves to the tallest text of the whole content.
+    float textHeight = kNoTextHeight;
+    for (RichElement* element : _richElements) {
+        if (const auto* text = dynamic_cast<const CVRichElementText*>(element))
+            textHeight = std::max(textHeight, textHeightOf(*text));
+    }
+    for (RichElement* element : _richElements) {
+        if (auto* image = dynamic_cast<CVRichElementImage*>(element))
+            image->textHeight = textHeight;
+    }
     if (_fixedSize.width > 0 || _fixedSize.height > 0)
         setContentSize(_fixedSize);
 }
@@ -702,7 +732,7 @@ void CVRichText::didFormatRenderers()
                 if (cursor >= count)
                     break;
                 auto* image = static_cast<CVRichElementImage*>(_richElements.at(cursor++));
-                if (image->alignWithText)
+                if (image->alignWithText && image->textHeight > 0)
                     moveBy(renderer, 0, (image->textHeight - renderer->getContentSize().height) / 2);
                 moveBy(renderer, image->offset.x, image->offset.y);
             } else if (renderer->getTag() == CUSTOM_NODE_RENDERER_TAG) {

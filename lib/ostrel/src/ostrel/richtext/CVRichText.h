@@ -8,6 +8,8 @@
 
 namespace ostrel {
 
+class CVRichElementText;
+
 // The framework's rich text: plain markup wrapped in the widget's default style, font
 // alias, italics and stroke and gradient tags, with the framework's own "font", "img",
 // "customNode", stroke and gradient tags. Every blank of the text is kept. Colours of
@@ -39,6 +41,8 @@ public:
     static constexpr int TEXT_RENDERER_TAG = 7503483;
     static constexpr int IMAGE_RENDERER_TAG = 7503484;
     static constexpr int CUSTOM_NODE_RENDERER_TAG = 7503485;
+    // The text height of images when no text run has a registered font.
+    static constexpr float kNoTextHeight = -2147483648.0f;
 
     static CVRichText* create();
     ~CVRichText() override;
@@ -96,6 +100,9 @@ protected:
     void didFormatRenderers() override;
 
 private:
+    // The height metric of a text run's font: its face's second adjustment scaled from
+    // the atlas size to the run's size, in points; kNoTextHeight without a font.
+    static float textHeightOf(const CVRichElementText& element);
     void markDirtyIf(bool changed);
     // The caller's node for a "customNode" tag of the text being parsed; each once.
     kiln::Node* takeCustomNode(int index);

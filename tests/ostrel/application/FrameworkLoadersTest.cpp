@@ -5,6 +5,7 @@
 #include "ostrel/application/BridgeHelperKiln.h"
 #include "ostrel/application/FrameworkNodeLoaders.h"
 #include "ostrel/efk/EffectEmitter.h"
+#include "ostrel/label/CVLabel.h"
 #include "ostrel/sprite/CVTiledSprite.h"
 #include "ostrel/sprite/KLCorvaneLoginUserSprite.h"
 #include "ostrel/view/CVSafeArea.h"
@@ -66,6 +67,7 @@ TEST_F(FrameworkLoaders, EveryRegisteredNameLoadsItsNode)
     // One clipping loader object serves both spellings.
     ASSERT_NE(library->getNodeLoader("KLClippingNode"), nullptr);
     EXPECT_EQ(library->getNodeLoader("KLClippingNode"), library->getNodeLoader("ClipingNode"));
+    EXPECT_EQ(library->getNodeLoader("CVLabel"), library->getNodeLoader("BVLabel"));
     // The two background names do not share one.
     EXPECT_NE(library->getNodeLoader("CVBackgroundSprite"), library->getNodeLoader("KLBackgroundSprite"));
 
@@ -74,6 +76,8 @@ TEST_F(FrameworkLoaders, EveryRegisteredNameLoadsItsNode)
         bool (*isExpected)(kiln::Node*);
     };
     const Row rows[] = {
+        { "CVLabel", [](kiln::Node* n) { return dynamic_cast<ostrel::CVLabel*>(n) != nullptr; } },
+        { "BVLabel", [](kiln::Node* n) { return dynamic_cast<ostrel::CVLabel*>(n) != nullptr; } },
         { "KLClippingNode", [](kiln::Node* n) { return dynamic_cast<kiln::ClippingNode*>(n) != nullptr; } },
         { "ClipingNode", [](kiln::Node* n) { return dynamic_cast<kiln::ClippingNode*>(n) != nullptr; } },
         { "CVSafeArea", [](kiln::Node* n) { return dynamic_cast<ostrel::CVSafeArea*>(n) != nullptr; } },
@@ -122,6 +126,7 @@ TEST_F(FrameworkLoaders, EveryRegisteredNameLoadsItsNode)
     // Registering again (a restart) keeps one loader per name and the shared clipping one.
     ostrel::registerFrameworkNodeLoaders();
     EXPECT_EQ(library->getNodeLoader("KLClippingNode"), library->getNodeLoader("ClipingNode"));
+    EXPECT_EQ(library->getNodeLoader("CVLabel"), library->getNodeLoader("BVLabel"));
 }
 
 } // namespace

@@ -171,7 +171,7 @@ public:
     void setHorizontalAlignment(HorizontalTextAlign hAlignment) { setAlignment(hAlignment, _vAlignment); }
     VerticalTextAlign getVerticalAlignment() const { return _vAlignment; }
     void setVerticalAlignment(VerticalTextAlign vAlignment) { setAlignment(_hAlignment, vAlignment); }
-    void setLineBreakWithoutSpace(bool breakWithoutSpace);
+    virtual void setLineBreakWithoutSpace(bool breakWithoutSpace);
     void setMaxLineWidth(float maxLineWidth);
     float getMaxLineWidth() const { return _maxLineWidth; }
     void setWidth(float width) { setDimensions(width, _labelHeight); }

@@ -1,6 +1,7 @@
 #include "ostrel/application/FrameworkNodeLoaders.h"
 
 #include "ostrel/application/BridgeHelperKiln.h"
+#include "ostrel/label/CVLabelLoaderFromDeprecatedCVLabel.h"
 #include "ostrel/sprite/CVTiledSpriteLoader.h"
 #include "ostrel/sprite/KLCorvaneLoginUserSpriteLoader.h"
 #include "ostrel/view/CVSafeArea.h"
@@ -21,6 +22,10 @@ void registerFrameworkNodeLoaders()
     using namespace kiln::extension;
     kiln::kilnbuilder::NodeLoaderLibrary* library = kiln::kilnbuilder::NodeLoaderLibrary::getInstance();
 
+    // Older label nodes of both names share one loader: margins clipped, line spacing 1.
+    CVLabelLoaderFromDeprecatedCVLabel* label = CVLabelLoaderFromDeprecatedCVLabel::loader(1, 1.0f);
+    library->registerNodeLoader("BVLabel", label);
+    library->registerNodeLoader("CVLabel", label);
     // One clipping loader serves both names; older layouts spell it "ClipingNode".
     KLClippingNodeLoader* clipping = KLClippingNodeLoader::loader();
     library->registerNodeLoader("KLClippingNode", clipping);

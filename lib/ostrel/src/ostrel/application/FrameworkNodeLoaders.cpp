@@ -2,6 +2,7 @@
 
 #include "ostrel/application/BridgeHelperKiln.h"
 #include "ostrel/label/CVLabelLoaderFromDeprecatedCVLabel.h"
+#include "ostrel/richtext/CVRichTextLoader.h"
 #include "ostrel/sprite/CVTiledSpriteLoader.h"
 #include "ostrel/sprite/KLCorvaneLoginUserSpriteLoader.h"
 #include "ostrel/view/CVSafeArea.h"
@@ -26,6 +27,7 @@ void registerFrameworkNodeLoaders()
     CVLabelLoaderFromDeprecatedCVLabel* label = CVLabelLoaderFromDeprecatedCVLabel::loader(1, 1.0f);
     library->registerNodeLoader("BVLabel", label);
     library->registerNodeLoader("CVLabel", label);
+    library->registerNodeLoader("CVRichText", CVRichTextLoader::loader());
     // One clipping loader serves both names; older layouts spell it "ClipingNode".
     KLClippingNodeLoader* clipping = KLClippingNodeLoader::loader();
     library->registerNodeLoader("KLClippingNode", clipping);

@@ -5,6 +5,7 @@
 #include "kiln/2d/SpriteFrameCache.h"
 #include "kiln/base/Director.h"
 #include "kiln/ui/MyXMLVisitor.h"
+#include "ostrel/label/CVLabel.h"
 #include "ostrel/label/CVLabelFonts.h"
 #include "ostrel/platform/StoreReview.h"
 #include "ostrel/richtext/CVRichElement.h"
@@ -552,6 +553,39 @@ void sizePicture(kiln::Node* node, float width, float height)
 
 } // namespace
 
+kiln::Label* CVRichText::createTextRenderer(const std::string& text, kiln::ui::RichElementText* base)
+{
+    auto* element = dynamic_cast<CVRichElementText*>(base);
+    if (!element)
+        return RichText::createTextRenderer(text, base);
+    CVLabel* label = CVLabel::create(text, element->textColor, element->_fontSize, element->fontAlias);
+    if (!label)
+        return nullptr;
+    label->setOpacity(element->getOpacity());
+    label->setDimensions(_fixedSize.width, _fixedSize.height);
+    if (_shrinkWidth != 0) {
+        label->setOverflow(kiln::OverflowMode::SHRINK);
+        label->enableWrap(false);
+    }
+    const uint32_t flags = element->_flags;
+    if (flags & kiln::ui::RichElementText::ITALICS_FLAG)
+        label->setItalics(true);
+    if (!element->styleName.empty())
+        label->setStyle(element->styleName);
+    else
+        label->setTextStyle(element->textStyle);
+    if (_grayscale)
+        label->setGrayscale(true);
+    if (flags & kiln::ui::RichElementText::URL_FLAG) {
+        label->setUnderline(true);
+        attachLink(label, element->_url);
+    }
+    label->setCascadeOpacityEnabled(true);
+    label->setCascadeColorEnabled(true);
+    label->setTag(TEXT_RENDERER_TAG);
+    return label;
+}
+
 kiln::Node* CVRichText::createImageRenderer(kiln::ui::RichElementImage* base)
 {
     auto* element = dynamic_cast<CVRichElementImage*>(base);
@@ -679,6 +713,18 @@ void moveBy(kiln::Node* node, float dx, float dy)
     node->setPosition(node->getPositionX() + dx, node->getPositionY() + dy);
 }
 
+// How far a text renderer's glyphs reach below its baseline, from the two adjustments
+// of its font's face: the share of the height that lies under the ascender.
+float descentOf(kiln::Node* renderer)
+{
+    auto* label = dynamic_cast<CVLabel*>(renderer);
+    const CVLabelFontConfig* font = label ? label->getCurrentFont().get() : nullptr;
+    kiln::FontFreeType* face = font ? font->getFace() : nullptr;
+    if (!face || face->getSizeScale() <= 0)
+        return 0;
+    return (1 - face->getAscenderScale() / face->getSizeScale()) * renderer->getContentSize().height;
+}
+
 } // namespace
 
 void CVRichText::didFormatRenderers()
@@ -686,6 +732,16 @@ void CVRichText::didFormatRenderers()
     const auto& lines = getElementRenders();
     if (lines.empty())
         return;
+
+    // A text run's colour is its label's text colour; the one-line layout also tints
+    // every renderer with its element's colour, which would apply it twice to text
+    // (and colour grey text).
+    for (const auto& line : lines) {
+        for (kiln::Node* renderer : line) {
+            if (renderer->getTag() == TEXT_RENDERER_TAG)
+                renderer->setColor(kiln::Color3B::WHITE);
+        }
+    }
     const float width = getContentSize().width;
     auto offsetFor = [this, width](float w) {
         return _horizontalAlignment == 1 ? (width - w) / 2 : _horizontalAlignment == 2 ? width - w : 0.0f;
@@ -706,6 +762,19 @@ void CVRichText::didFormatRenderers()
             const float offset = offsetFor(lineWidth(line));
             for (kiln::Node* renderer : line)
                 moveBy(renderer, offset, 0);
+        }
+    }
+
+    // Baseline: runs of different fonts on one line rest on the deepest descent.
+    for (const auto& line : lines) {
+        float deepest = -std::numeric_limits<float>::max();
+        for (kiln::Node* renderer : line) {
+            if (renderer->getTag() == TEXT_RENDERER_TAG)
+                deepest = std::max(deepest, descentOf(renderer));
+        }
+        for (kiln::Node* renderer : line) {
+            if (renderer->getTag() == TEXT_RENDERER_TAG)
+                moveBy(renderer, 0, deepest - descentOf(renderer));
         }
     }
 

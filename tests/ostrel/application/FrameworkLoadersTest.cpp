@@ -6,6 +6,7 @@
 #include "ostrel/application/FrameworkNodeLoaders.h"
 #include "ostrel/efk/EffectEmitter.h"
 #include "ostrel/label/CVLabel.h"
+#include "ostrel/richtext/CVRichText.h"
 #include "ostrel/sprite/CVTiledSprite.h"
 #include "ostrel/sprite/KLCorvaneLoginUserSprite.h"
 #include "ostrel/view/CVSafeArea.h"
@@ -78,6 +79,7 @@ TEST_F(FrameworkLoaders, EveryRegisteredNameLoadsItsNode)
     const Row rows[] = {
         { "CVLabel", [](kiln::Node* n) { return dynamic_cast<ostrel::CVLabel*>(n) != nullptr; } },
         { "BVLabel", [](kiln::Node* n) { return dynamic_cast<ostrel::CVLabel*>(n) != nullptr; } },
+        { "CVRichText", [](kiln::Node* n) { return dynamic_cast<ostrel::CVRichText*>(n) != nullptr; } },
         { "KLClippingNode", [](kiln::Node* n) { return dynamic_cast<kiln::ClippingNode*>(n) != nullptr; } },
         { "ClipingNode", [](kiln::Node* n) { return dynamic_cast<kiln::ClippingNode*>(n) != nullptr; } },
         { "CVSafeArea", [](kiln::Node* n) { return dynamic_cast<ostrel::CVSafeArea*>(n) != nullptr; } },

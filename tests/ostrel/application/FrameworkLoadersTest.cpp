@@ -7,6 +7,7 @@
 #include "ostrel/button/CVButton.h"
 #include "ostrel/efk/EffectEmitter.h"
 #include "ostrel/label/CVLabel.h"
+#include "ostrel/richtext/CVRichText.h"
 #include "ostrel/sprite/CVTiledSprite.h"
 #include "ostrel/sprite/KLCorvaneLoginUserSprite.h"
 #include "ostrel/view/CVSafeArea.h"
@@ -80,6 +81,7 @@ TEST_F(FrameworkLoaders, EveryRegisteredNameLoadsItsNode)
         { "CVLabel", [](kiln::Node* n) { return dynamic_cast<ostrel::CVLabel*>(n) != nullptr; } },
         { "BVLabel", [](kiln::Node* n) { return dynamic_cast<ostrel::CVLabel*>(n) != nullptr; } },
         { "CVButton", [](kiln::Node* n) { return dynamic_cast<ostrel::CVButton*>(n) != nullptr; } },
+        { "CVRichText", [](kiln::Node* n) { return dynamic_cast<ostrel::CVRichText*>(n) != nullptr; } },
         { "KLClippingNode", [](kiln::Node* n) { return dynamic_cast<kiln::ClippingNode*>(n) != nullptr; } },
         { "ClipingNode", [](kiln::Node* n) { return dynamic_cast<kiln::ClippingNode*>(n) != nullptr; } },
         { "CVSafeArea", [](kiln::Node* n) { return dynamic_cast<ostrel::CVSafeArea*>(n) != nullptr; } },

@@ -39,7 +39,8 @@ TEST_F(FontRegistry, RegistersDistanceFieldFacesByAlias)
 {
     ASSERT_EQ(CVLabelFontRegistry::registerDefaultFont(kSans, 0, kiln::Size(512, 256), 1, 1, nullptr), 1);
     ASSERT_EQ(CVLabelFontRegistry::registerNumericFont(kMono, 0, kiln::Size(256, 256), 1, 1, nullptr), 1);
-    ASSERT_EQ(CVLabelFontRegistry::registerFont("cjk", kSans, 1, kiln::Size(256, 256), 1, 1, "AB"), 1);
+    ASSERT_EQ(
+        CVLabelFontRegistry::registerFont("cjk", kSans, 1, kiln::Size(256, 256), 1.25f, 0.75f, "AB"), 1);
     auto sans = CVLabelFontRegistry::findFont("default");
     ASSERT_NE(sans, nullptr);
     EXPECT_EQ(sans->alias, "default");
@@ -53,6 +54,10 @@ TEST_F(FontRegistry, RegistersDistanceFieldFacesByAlias)
     EXPECT_EQ(sans->knownGlyphs, std::set<char32_t> { U'\n' });
     EXPECT_EQ(CVLabelFontRegistry::findFont("numeric")->fontFile, kMono);
     EXPECT_EQ(CVLabelFontRegistry::findFont("cjk")->lineBreakWithoutSpaces, 1);
+    // The face keeps the two adjustments it was made with.
+    EXPECT_FLOAT_EQ(CVLabelFontRegistry::findFont("cjk")->getFace()->getSizeScale(), 1.25f);
+    EXPECT_FLOAT_EQ(CVLabelFontRegistry::findFont("cjk")->getFace()->getAscenderScale(), 0.75f);
+    EXPECT_FLOAT_EQ(face->getSizeScale(), 1);
     EXPECT_EQ(CVLabelFontRegistry::findFont("unknown"), nullptr);
 
     // Registering an alias again replaces it; copies taken before keep the old font.

@@ -2,11 +2,16 @@
 // opacity, caller nodes by index and the three kinds of image source.
 #include "ostrel/richtext/CVRichText.h"
 
+#include "kiln/2d/Scene.h"
 #include "kiln/2d/SpriteSheetTestSupport.h"
+#include "kiln/base/Director.h"
 #include "kiln/extensions/GlDirectorFixture.h"
+#include "kiln/label/LabelTestSupport.h"
 #include "kiln/platform/FileUtils.h"
 #include "kiln/renderer/GLProgram.h"
 #include "kiln/renderer/GLProgramCache.h"
+#include "ostrel/label/CVLabel.h"
+#include "ostrel/label/CVLabelFonts.h"
 #include "ostrel/label/CVLabelStyle.h"
 #include "ostrel/richtext/CVRichElement.h"
 #include "support/TempDir.h"
@@ -30,6 +35,7 @@ protected:
     void TearDown() override
     {
         ostrel::CVLabelStyles::clearLabelStyles();
+        ostrel::CVLabelFontRegistry::clearFonts();
         GlDirectorFixture::TearDown();
     }
     static std::vector<RichElement*> elements(ostrel::CVRichText* richText)
@@ -250,6 +256,209 @@ TEST_F(CVRichTextLayout, FileImagesAreSizedTaggedAndGreyed)
     EXPECT_EQ(image->getContentSize(), kiln::Size(40, 20));
     EXPECT_FLOAT_EQ(image->getScaleX(), 1);
     EXPECT_EQ(image->getGLProgram(), kiln::GLProgramCache::getInstance()->getGLProgram("CVShaderGrayScale"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CVRichTextLayout, ImagesFollowTheTallestTextFont)
+{
+    brimvale::test::TempDir dir;
+    kiln::FileUtils::getInstance()->addSearchPath(dir.path().string(), true);
+    brimvale::test::writeFile(dir.path() / "gem.png", kiln::test::solidPng(20, 10, 255, 0, 0));
+
+    // No text run has a registered font: pictures keep their own size and place.
+    ostrel::CVRichText* bare = ostrel::CVRichText::create();
+    ASSERT_TRUE(bare->setText("<img src='gem.png'/>"));
+    bare->formatText();
+    ASSERT_EQ(bare->getContainer()->getProtectedChildren().size(), 1u);
+    kiln::Node* own = bare->getContainer()->getProtectedChildren().at(0);
+    EXPECT_FLOAT_EQ(static_cast<ostrel::CVRichElementImage*>(bare->getElements().at(0))->textHeight,
+        ostrel::CVRichText::kNoTextHeight);
+    EXPECT_EQ(own->getContentSize(), kiln::Size(20, 10));
+    EXPECT_FLOAT_EQ(own->getPositionY(), 0);
+
+    // The face's second adjustment 1.5 at size 360 over the atlas size 18 gives a text
+    // height of 30: the picture is 24 high and sits 3 above the line's bottom. The
+    // run in another font has the smaller metric (400 / 18) and does not count.
+    ASSERT_EQ(ostrel::CVLabelFontRegistry::registerDefaultFont(
+                  kiln::test::kDejaVuSans, 0, kiln::Size(256, 256), 1.5f, 1.5f, nullptr),
+        1);
+    ASSERT_EQ(ostrel::CVLabelFontRegistry::registerFont(
+                  "Other", kiln::test::kDejaVuSans, 0, kiln::Size(256, 256), 1.0f, 1.0f, nullptr),
+        1);
+    ostrel::CVRichText* richText = ostrel::CVRichText::create();
+    richText->ignoreContentAdaptWithSize(true);
+    ASSERT_TRUE(richText->setText("<font size='360'>x</font><font fontAlias='Other' size='400'>y</font>"
+                                  "<img src='gem.png'/>"));
+    richText->formatText();
+    const auto& renderers = richText->getContainer()->getProtectedChildren();
+    ASSERT_EQ(renderers.size(), 3u);
+    kiln::Node* image
+        = richText->getContainer()->getProtectedChildByTag(ostrel::CVRichText::IMAGE_RENDERER_TAG);
+    ASSERT_NE(image, nullptr);
+    EXPECT_FLOAT_EQ(static_cast<ostrel::CVRichElementImage*>(richText->getElements().at(2))->textHeight, 30);
+    EXPECT_EQ(image->getContentSize(), kiln::Size(48, 24));
+    kiln::Node* text = renderers.at(0);
+    EXPECT_FLOAT_EQ(image->getPositionY() - text->getPositionY(), 3);
+}
+
+} // namespace
+
+namespace {
+
+using ostrel::CVLabel;
+
+const std::string kDejaVuSansMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+std::vector<CVLabel*> textRenderers(ostrel::CVRichText* richText)
+{
+    std::vector<CVLabel*> labels;
+    for (Node* renderer : richText->getContainer()->getProtectedChildren()) {
+        if (auto* label = dynamic_cast<CVLabel*>(renderer))
+            labels.push_back(label);
+    }
+    return labels;
+}
+
+TEST_F(CVRichText, TextRunsAreFrameworkLabels)
+{
+    ASSERT_EQ(ostrel::CVLabelFontRegistry::registerDefaultFont(
+                  kiln::test::kDejaVuSans, 0, kiln::Size(512, 512), 1, 1, nullptr),
+        1);
+    ASSERT_EQ(ostrel::CVLabelFontRegistry::registerFont(
+                  "Mono", kDejaVuSansMono, 0, kiln::Size(512, 512), 1, 1, nullptr),
+        1);
+    kiln::Scene* scene = runPlainScene();
+    ostrel::CVRichText* richText = ostrel::CVRichText::create();
+    std::vector<std::string> opened;
+    richText->setOpenUrlHandler([&opened](const std::string& url) { opened.push_back(url); });
+    richText->ignoreContentAdaptWithSize(true);
+    richText->setFontSize(24);
+    ASSERT_TRUE(richText->setText("<font fontAlias='Mono' color='#ff000080'>a</font>"
+                                  "<smallOutline color='#00ff00ff' size='2' offsetY='-1'>b</smallOutline>"
+                                  "<gradient upColor='#ff0000' downColor='#0000ff'>c</gradient>"
+                                  "<i>d</i><a href='https://brimvale.example/'>link</a>"));
+    richText->formatText();
+    const std::vector<CVLabel*> labels = textRenderers(richText);
+    ASSERT_EQ(labels.size(), 5u);
+    for (CVLabel* label : labels) {
+        EXPECT_EQ(label->getTag(), ostrel::CVRichText::TEXT_RENDERER_TAG);
+        EXPECT_EQ(label->getKind(), CVLabel::kKindDistanceField) << label->getString();
+        EXPECT_FLOAT_EQ(label->getFontSize(), 24);
+        EXPECT_TRUE(label->isCascadeOpacityEnabled());
+        EXPECT_FALSE(label->isGrayscale());
+    }
+
+    EXPECT_EQ(labels[0]->getString(), "a");
+    EXPECT_EQ(labels[0]->getFontAlias(), "Mono");
+    EXPECT_EQ(labels[0]->getCurrentFont()->fontFile, kDejaVuSansMono);
+    EXPECT_EQ(labels[0]->getRequestedTextColor(), Color4B(255, 0, 0, 128));
+    EXPECT_EQ(labels[1]->getCurrentFont()->fontFile, kiln::test::kDejaVuSans) << "no alias: the default font";
+
+    const ostrel::CVLabelStroke& stroke = labels[1]->getTextStyle().smallStroke;
+    EXPECT_TRUE(stroke.visible);
+    EXPECT_EQ(stroke.colour, Color4B(0, 255, 0, 255));
+    EXPECT_FLOAT_EQ(stroke.width, 2);
+    EXPECT_FLOAT_EQ(stroke.offsetY, -1);
+    EXPECT_FALSE(labels[0]->getTextStyle().smallStroke.visible);
+
+    const ostrel::CVLabelGradient& gradient = labels[2]->getTextStyle().gradient;
+    EXPECT_TRUE(gradient.enabled);
+    EXPECT_EQ(gradient.top, kiln::Color3B(255, 0, 0));
+    EXPECT_EQ(gradient.bottom, kiln::Color3B(0, 0, 255));
+
+    EXPECT_NE(labels[3]->getRotationSkewX(), 0) << "italics";
+    EXPECT_EQ(labels[0]->getRotationSkewX(), 0);
+
+    // The link is underlined and opens through the owner's handler when tapped.
+    CVLabel* link = labels[4];
+    EXPECT_NE(link->getUnderlineNode(), nullptr);
+    EXPECT_EQ(labels[0]->getUnderlineNode(), nullptr);
+    richText->setPosition(20, 20);
+    scene->addChild(richText);
+    frame(0);
+    const kiln::Vec2 centre = link->convertToWorldSpace(
+        kiln::Vec2(link->getContentSize().width / 2, link->getContentSize().height / 2));
+    touchBegin(centre.x, height - centre.y);
+    touchEnd(centre.x, height - centre.y);
+    EXPECT_EQ(opened, std::vector<std::string> { "https://brimvale.example/" });
+}
+
+// Counts window pixels that are clearly red, and those that are lit but grey.
+std::pair<int, int> redAndGreyPixels(int w, int h)
+{
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    int red = 0;
+    int grey = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        const int r = rgba[i], g = rgba[i + 1], b = rgba[i + 2];
+        if (r > g + 40 && r > b + 40)
+            ++red;
+        else if (r > 20 && std::abs(r - g) <= 2 && std::abs(r - b) <= 2)
+            ++grey;
+    }
+    return { red, grey };
+}
+
+TEST_F(CVRichText, GreyScaleDrawsTextGrey)
+{
+    ASSERT_EQ(ostrel::CVLabelFontRegistry::registerDefaultFont(
+                  kiln::test::kDejaVuSans, 0, kiln::Size(512, 512), 1, 1, nullptr),
+        1);
+    kiln::Director::getInstance()->setClearColor(kiln::Color4F(0, 0, 0, 1));
+    kiln::Scene* scene = runPlainScene();
+    for (bool grey : { false, true }) {
+        SCOPED_TRACE(grey ? "grey" : "coloured");
+        ostrel::CVRichText* richText = ostrel::CVRichText::create();
+        richText->ignoreContentAdaptWithSize(true);
+        richText->setFontSize(48);
+        richText->setGrayscale(grey);
+        ASSERT_TRUE(richText->setText("<font color='#ff0000'>MMMM</font>"));
+        richText->setPosition(10, 100);
+        scene->addChild(richText);
+        frame(0);
+        const std::vector<CVLabel*> labels = textRenderers(richText);
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_EQ(labels[0]->isGrayscale(), grey);
+        EXPECT_EQ(labels[0]->getColor(), kiln::Color3B::WHITE) << "the run's colour is applied once";
+        const auto [red, lit] = redAndGreyPixels(static_cast<int>(width), static_cast<int>(height));
+        if (grey) {
+            EXPECT_EQ(red, 0);
+            EXPECT_GT(lit, 200);
+        } else {
+            EXPECT_GT(red, 200);
+        }
+        richText->removeFromParent();
+    }
+}
+
+TEST_F(CVRichTextLayout, MixedFontsShareABaseline)
+{
+    // "Deep" reaches half its height below the baseline ((1 - 1 / 2) of it); the default
+    // font has no descent by its adjustments (1 - 1 / 1).
+    ASSERT_EQ(ostrel::CVLabelFontRegistry::registerDefaultFont(
+                  kiln::test::kDejaVuSans, 0, kiln::Size(512, 512), 1, 1, nullptr),
+        1);
+    ASSERT_EQ(ostrel::CVLabelFontRegistry::registerFont(
+                  "Deep", kDejaVuSansMono, 0, kiln::Size(512, 512), 2, 1, nullptr),
+        1);
+    ostrel::CVRichText* richText = ostrel::CVRichText::create();
+    richText->ignoreContentAdaptWithSize(true);
+    richText->setFontSize(20);
+    ASSERT_TRUE(richText->setText("<font fontAlias='Deep'>Ag</font>Ag<br/>x<font fontAlias='Deep'>y</font>"));
+    richText->formatText();
+    const std::vector<CVLabel*> labels = textRenderers(richText);
+    ASSERT_EQ(labels.size(), 4u);
+    const float deepHeight = labels[0]->getContentSize().height;
+    ASSERT_GT(deepHeight, 0);
+    EXPECT_FLOAT_EQ(labels[1]->getPositionY() - labels[0]->getPositionY(), deepHeight / 2);
+    // Each line on its own: the second moves its plain run by its own deep run.
+    EXPECT_FLOAT_EQ(
+        labels[2]->getPositionY() - labels[3]->getPositionY(), labels[3]->getContentSize().height / 2);
+    EXPECT_LT(labels[2]->getPositionY(), labels[0]->getPositionY());
 }
 
 } // namespace

@@ -147,6 +147,8 @@ bool FontFreeType::loadFontFace(
     const std::string& fontPath, float fontSize, float sizeScale, float ascenderScale)
 {
     _fontName = fontPath;
+    _sizeScale = sizeScale;
+    _ascenderScale = ascenderScale;
     auto& cache = fontDataCache();
     if (auto it = cache.find(fontPath); it != cache.end()) {
         _fontData = it->second;

@@ -71,6 +71,9 @@ public:
     float getOutlineSize() const { return _outlineSize; }
     float getFontAscender() const { return _ascender; }
     float getLineHeight() const { return _lineHeight; }
+    // The two face adjustments given to `create`.
+    float getSizeScale() const { return _sizeScale; }
+    float getAscenderScale() const { return _ascenderScale; }
     const std::string& getFontName() const { return _fontName; }
     std::string getFontFamily() const;
     // The FreeType encoding tag of the selected character map.
@@ -116,6 +119,8 @@ private:
     float _outlineSize = 0.0f;
     float _lineHeight = 0.0f;
     float _ascender = 0.0f;
+    float _sizeScale = 1.0f;
+    float _ascenderScale = 1.0f;
     FontAtlas* _fontAtlas = nullptr;
     GlyphSet _usedGlyphs = GlyphSet::LATIN1;
     std::string _customGlyphs;

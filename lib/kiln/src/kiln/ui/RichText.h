@@ -149,6 +149,8 @@ protected:
     virtual void willFormatText() { }
     virtual Label* createTextRenderer(const std::string& text, RichElementText* element);
     virtual Node* createImageRenderer(RichElementImage* element);
+    // Makes `renderer` a link to `url` that opens through openUrl.
+    void attachLink(Node* renderer, const std::string& url);
 
     // The lines of the pass in progress; valid in didFormatRenderers.
     const std::vector<Vector<Node*>>& getElementRenders() const { return _elementRenders; }
@@ -168,7 +170,6 @@ private:
     int findSplitPositionForWord(Label* label, const std::u32string& text);
     int findSplitPositionForChar(Label* label, const std::u32string& text);
     void formatRenderers();
-    void attachLink(Node* renderer, const std::string& url);
 };
 
 } // namespace ui

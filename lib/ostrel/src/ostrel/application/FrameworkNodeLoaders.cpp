@@ -3,6 +3,7 @@
 #include "ostrel/application/BridgeHelperKiln.h"
 #include "ostrel/button/CVButtonLoaderFromDeprecatedCVButton.h"
 #include "ostrel/label/CVLabelLoaderFromDeprecatedCVLabel.h"
+#include "ostrel/richtext/CVRichTextLoader.h"
 #include "ostrel/sprite/CVTiledSpriteLoader.h"
 #include "ostrel/sprite/KLCorvaneLoginUserSpriteLoader.h"
 #include "ostrel/view/CVSafeArea.h"
@@ -28,6 +29,7 @@ void registerFrameworkNodeLoaders()
     library->registerNodeLoader("BVLabel", label);
     library->registerNodeLoader("CVLabel", label);
     library->registerNodeLoader("CVButton", CVButtonLoaderFromDeprecatedCVButton::loader());
+    library->registerNodeLoader("CVRichText", CVRichTextLoader::loader());
     // One clipping loader serves both names; older layouts spell it "ClipingNode".
     KLClippingNodeLoader* clipping = KLClippingNodeLoader::loader();
     library->registerNodeLoader("KLClippingNode", clipping);

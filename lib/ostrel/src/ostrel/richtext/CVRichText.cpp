@@ -1,8 +1,12 @@
 #include "ostrel/richtext/CVRichText.h"
 
+#include "kiln/2d/FontFreeType.h"
 #include "kiln/2d/Sprite.h"
 #include "kiln/2d/SpriteFrameCache.h"
+#include "kiln/base/Director.h"
 #include "kiln/ui/MyXMLVisitor.h"
+#include "ostrel/label/CVLabel.h"
+#include "ostrel/label/CVLabelFonts.h"
 #include "ostrel/platform/StoreReview.h"
 #include "ostrel/richtext/CVRichElement.h"
 #include "ostrel/view/GrayScaleShader.h"
@@ -549,17 +553,52 @@ void sizePicture(kiln::Node* node, float width, float height)
 
 } // namespace
 
+kiln::Label* CVRichText::createTextRenderer(const std::string& text, kiln::ui::RichElementText* base)
+{
+    auto* element = dynamic_cast<CVRichElementText*>(base);
+    if (!element)
+        return RichText::createTextRenderer(text, base);
+    CVLabel* label = CVLabel::create(text, element->textColor, element->_fontSize, element->fontAlias);
+    if (!label)
+        return nullptr;
+    label->setOpacity(element->getOpacity());
+    label->setDimensions(_fixedSize.width, _fixedSize.height);
+    if (_shrinkWidth != 0) {
+        label->setOverflow(kiln::OverflowMode::SHRINK);
+        label->enableWrap(false);
+    }
+    const uint32_t flags = element->_flags;
+    if (flags & kiln::ui::RichElementText::ITALICS_FLAG)
+        label->setItalics(true);
+    if (!element->styleName.empty())
+        label->setStyle(element->styleName);
+    else
+        label->setTextStyle(element->textStyle);
+    if (_grayscale)
+        label->setGrayscale(true);
+    if (flags & kiln::ui::RichElementText::URL_FLAG) {
+        label->setUnderline(true);
+        attachLink(label, element->_url);
+    }
+    label->setCascadeOpacityEnabled(true);
+    label->setCascadeColorEnabled(true);
+    label->setTag(TEXT_RENDERER_TAG);
+    return label;
+}
+
 kiln::Node* CVRichText::createImageRenderer(kiln::ui::RichElementImage* base)
 {
     auto* element = dynamic_cast<CVRichElementImage*>(base);
     if (!element)
         return RichText::createImageRenderer(base);
     kiln::Node* renderer = nullptr;
-    const float textHeight = element->textHeight;
+    // Without any text of a registered font there is no text height: the sizes that
+    // derive from it are left to the picture.
+    const float textHeight = std::max(element->textHeight, 0.0f);
     if (!element->srcUrl.empty()) {
         float height = element->_height >= 1 ? static_cast<float>(element->_height) : textHeight * 0.8f;
         float width = element->_width > 0 ? static_cast<float>(element->_width) : textHeight * 0.8f;
-        if (element->adaptSizeToText && height > 0) {
+        if (element->adaptSizeToText && height > 0 && textHeight > 0) {
             const float wanted = textHeight * 0.8f;
             width = width * wanted / height;
             height = wanted;
@@ -623,8 +662,33 @@ kiln::Node* CVRichText::createImageRenderer(kiln::ui::RichElementImage* base)
 
 // ---- layout ----
 
+float CVRichText::textHeightOf(const CVRichElementText& element)
+{
+    std::string alias = "default";
+    if (!element.styleName.empty())
+        alias = CVLabelStyles::getLabelStyle(element.styleName).fontAlias;
+    else if (!element.fontAlias.empty())
+        alias = element.fontAlias;
+    const std::shared_ptr<CVLabelFontConfig> font = CVLabelFontRegistry::findFont(alias);
+    kiln::FontFreeType* face = font ? font->getFace() : nullptr;
+    if (!face)
+        return kNoTextHeight;
+    return face->getAscenderScale() * element._fontSize / CVLabelFontRegistry::kAtlasFontSize
+        / kiln::Director::getInstance()->getContentScaleFactor();
+}
+
 void CVRichText::willFormatText()
 {
+    // Images size themselves to the tallest text of the whole content.
+    float textHeight = kNoTextHeight;
+    for (RichElement* element : _richElements) {
+        if (const auto* text = dynamic_cast<const CVRichElementText*>(element))
+            textHeight = std::max(textHeight, textHeightOf(*text));
+    }
+    for (RichElement* element : _richElements) {
+        if (auto* image = dynamic_cast<CVRichElementImage*>(element))
+            image->textHeight = textHeight;
+    }
     if (_fixedSize.width > 0 || _fixedSize.height > 0)
         setContentSize(_fixedSize);
 }
@@ -649,6 +713,18 @@ void moveBy(kiln::Node* node, float dx, float dy)
     node->setPosition(node->getPositionX() + dx, node->getPositionY() + dy);
 }
 
+// How far a text renderer's glyphs reach below its baseline, from the two adjustments
+// of its font's face: the share of the height that lies under the ascender.
+float descentOf(kiln::Node* renderer)
+{
+    auto* label = dynamic_cast<CVLabel*>(renderer);
+    const CVLabelFontConfig* font = label ? label->getCurrentFont().get() : nullptr;
+    kiln::FontFreeType* face = font ? font->getFace() : nullptr;
+    if (!face || face->getSizeScale() <= 0)
+        return 0;
+    return (1 - face->getAscenderScale() / face->getSizeScale()) * renderer->getContentSize().height;
+}
+
 } // namespace
 
 void CVRichText::didFormatRenderers()
@@ -656,6 +732,16 @@ void CVRichText::didFormatRenderers()
     const auto& lines = getElementRenders();
     if (lines.empty())
         return;
+
+    // A text run's colour is its label's text colour; the one-line layout also tints
+    // every renderer with its element's colour, which would apply it twice to text
+    // (and colour grey text).
+    for (const auto& line : lines) {
+        for (kiln::Node* renderer : line) {
+            if (renderer->getTag() == TEXT_RENDERER_TAG)
+                renderer->setColor(kiln::Color3B::WHITE);
+        }
+    }
     const float width = getContentSize().width;
     auto offsetFor = [this, width](float w) {
         return _horizontalAlignment == 1 ? (width - w) / 2 : _horizontalAlignment == 2 ? width - w : 0.0f;
@@ -676,6 +762,19 @@ void CVRichText::didFormatRenderers()
             const float offset = offsetFor(lineWidth(line));
             for (kiln::Node* renderer : line)
                 moveBy(renderer, offset, 0);
+        }
+    }
+
+    // Baseline: runs of different fonts on one line rest on the deepest descent.
+    for (const auto& line : lines) {
+        float deepest = -std::numeric_limits<float>::max();
+        for (kiln::Node* renderer : line) {
+            if (renderer->getTag() == TEXT_RENDERER_TAG)
+                deepest = std::max(deepest, descentOf(renderer));
+        }
+        for (kiln::Node* renderer : line) {
+            if (renderer->getTag() == TEXT_RENDERER_TAG)
+                moveBy(renderer, 0, deepest - descentOf(renderer));
         }
     }
 
@@ -702,7 +801,7 @@ void CVRichText::didFormatRenderers()
                 if (cursor >= count)
                     break;
                 auto* image = static_cast<CVRichElementImage*>(_richElements.at(cursor++));
-                if (image->alignWithText)
+                if (image->alignWithText && image->textHeight > 0)
                     moveBy(renderer, 0, (image->textHeight - renderer->getContentSize().height) / 2);
                 moveBy(renderer, image->offset.x, image->offset.y);
             } else if (renderer->getTag() == CUSTOM_NODE_RENDERER_TAG) {

@@ -2,10 +2,11 @@
 // pressed look, style metrics and touch margins, disabled buttons, the click sound
 // through the application's hook, title fitting and per-state backgrounds.
 
+#include "../label/FrameworkTextState.h"
 #include "../view/ViewTestSupport.h"
 #include "kiln/label/LabelTestSupport.h"
 
-#include "ostrel/application/PlaySoundHook.h"
+#include "ostrel/service/Hooks.h"
 #include "ostrel/button/CVButton.h"
 #include "ostrel/button/CVButtonStyle.h"
 #include "ostrel/label/CVLabel.h"
@@ -56,10 +57,7 @@ protected:
     }
     void TearDown() override
     {
-        playSoundHook = nullptr;
-        CVButtonStyles::clearButtonStyles();
-        CVLabelStyles::clearLabelStyles();
-        CVLabelFontRegistry::clearFonts();
+        test::resetFrameworkTextState();
         kiln::SpriteFrameCache::destroyInstance();
         ViewFixture::TearDown();
     }
@@ -202,7 +200,7 @@ TEST_F(CVButton, ClickSoundPlaysOnceThroughTheApplicationHook)
     release();
 
     std::vector<std::string> played;
-    playSoundHook = [&](const std::string& name) { played.push_back(name); };
+    hooks::playSoundHook.install([&](const std::string& name) { played.push_back(name); });
     button->setClickSoundName("tap");
     button->setClickSoundName("click");
     press();

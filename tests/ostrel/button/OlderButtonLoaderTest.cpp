@@ -3,11 +3,12 @@
 // and backgrounds, touch distances, palette strokes, localised titles and click
 // sounds, or a registered button style named by "buttonType".
 
+#include "../label/FrameworkTextState.h"
 #include "../view/ViewTestSupport.h"
 #include "kiln/label/LabelTestSupport.h"
 
 #include "ostrel/application/FrameworkNodeLoaders.h"
-#include "ostrel/application/PlaySoundHook.h"
+#include "ostrel/service/Hooks.h"
 #include "ostrel/button/CVButton.h"
 #include "ostrel/button/CVButtonStyle.h"
 #include "ostrel/label/CVLabel.h"
@@ -93,12 +94,7 @@ protected:
     }
     void TearDown() override
     {
-        playSoundHook = nullptr;
-        setLayoutColourPalette(nullptr, 0);
-        LocalizationTable::defaultInstance().clear();
-        CVButtonStyles::clearButtonStyles();
-        CVLabelStyles::clearLabelStyles();
-        CVLabelFontRegistry::clearFonts();
+        test::resetFrameworkTextState();
         kiln::SpriteFrameCache::destroyInstance();
         ViewFixture::TearDown();
     }
@@ -207,7 +203,7 @@ TEST_F(OlderNodeLoaders, ButtonWithItsOwnStatesFromLayout)
             kiln::SpriteFrameCache::getInstance()->getSpriteFrameByName("down.png")->getTexture());
 
         std::vector<std::string> played;
-        playSoundHook = [&](const std::string& name) { played.push_back(name); };
+        hooks::playSoundHook.install([&](const std::string& name) { played.push_back(name); });
         touchBegin(80, height - 100);
         EXPECT_EQ(b->getBackgroundSprite(), pressed);
         EXPECT_EQ(pressed->getColor(), Color3B::WHITE) << "a custom pressed image is not darkened";
@@ -227,7 +223,7 @@ TEST_F(OlderNodeLoaders, ButtonWithItsOwnStatesFromLayout)
         EXPECT_EQ(played.size(), 1u);
 
         scene->removeAllChildren();
-        playSoundHook = nullptr;
+        hooks::playSoundHook.uninstall();
         kiln::SpriteFrameCache::destroyInstance();
     }
 }
@@ -334,7 +330,7 @@ TEST_F(OlderNodeLoaders, LabelAndButtonFromLayout)
     EXPECT_EQ(title->getDimensions(), Size(80, 36));
 
     std::vector<std::string> played;
-    playSoundHook = [&](const std::string& name) { played.push_back(name); };
+    hooks::playSoundHook.install([&](const std::string& name) { played.push_back(name); });
     touchBegin(160, height - 100);
     EXPECT_EQ(title->getColor(), kGrey);
     touchEnd(160, height - 100);

@@ -2,6 +2,7 @@
 // palette colours, stroke and shadow rules, styles by name, localisation keys, sizes
 // and fitting, and unknown properties handed to the base handlers.
 
+#include "FrameworkTextState.h"
 #include "../view/ViewTestSupport.h"
 #include "kiln/label/LabelTestSupport.h"
 
@@ -48,10 +49,7 @@ protected:
     void TearDown() override
     {
         drainPool();
-        setLayoutColourPalette(nullptr, 0);
-        LocalizationTable::defaultInstance().clear();
-        CVLabelFontRegistry::clearFonts();
-        CVLabelStyles::clearLabelStyles();
+        test::resetFrameworkTextState();
         ViewFixture::TearDown();
     }
 

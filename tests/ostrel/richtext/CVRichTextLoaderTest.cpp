@@ -1,6 +1,7 @@
 // Rich text nodes of layout files read through the framework's registered loaders: the
 // older label properties become the rich text's size, wrapping, defaults and text.
 
+#include "../label/FrameworkTextState.h"
 #include "../view/ViewTestSupport.h"
 #include "kiln/label/LabelTestSupport.h"
 
@@ -52,10 +53,7 @@ protected:
     void TearDown() override
     {
         drainPool();
-        setLayoutColourPalette(nullptr, 0);
-        LocalizationTable::defaultInstance().clear();
-        CVLabelFontRegistry::clearFonts();
-        CVLabelStyles::clearLabelStyles();
+        test::resetFrameworkTextState();
         ViewFixture::TearDown();
     }
 

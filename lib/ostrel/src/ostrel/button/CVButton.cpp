@@ -1,6 +1,6 @@
 #include "ostrel/button/CVButton.h"
 
-#include "ostrel/application/PlaySoundHook.h"
+#include "ostrel/service/Hooks.h"
 #include "ostrel/label/CVLabel.h"
 
 #include "kiln/ui/Scale9Sprite.h"
@@ -172,7 +172,8 @@ void CVButton::setClickSoundName(const std::string& name)
 
 void CVButton::playClickSound(kiln::Ref*, int, const std::string&)
 {
-    playSoundThroughHook(_clickSoundName);
+    if (!_clickSoundName.empty())
+        hooks::playSoundHook.tryCall(_clickSoundName);
 }
 
 bool CVButton::onTouchBegan(kiln::Touch* touch, kiln::Event* event)

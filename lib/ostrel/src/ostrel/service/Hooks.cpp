@@ -7,6 +7,7 @@ Hook<std::string> sessionId("sessionId");
 Hook<std::string> baseUrl("baseUrl");
 Hook<int64_t> now("now");
 Hook<int64_t> clockHook("clockHook");
+CallHook<void(const std::string&)> playSoundHook("playSoundHook");
 Hook<int32_t> playerLevel("playerLevel");
 Hook<std::string> playerName("playerName");
 Hook<std::vector<std::shared_ptr<IPurchaseProduct>>> purchaseProducts("purchaseProducts");

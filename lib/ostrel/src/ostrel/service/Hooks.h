@@ -154,6 +154,9 @@ extern CallHook<int32_t(const std::string&, const std::string&)> canLoadVideo;
 extern CallHook<void()> alertAction;
 // Shows the legal-agreement prompt (whether it may be skipped, the default age).
 extern CallHook<void(UserAgreement::IsSkippable, int32_t)> userAgreement;
+// Plays a sound effect by name (a button's click sound). The application installs it at
+// start-up; nothing is played while it is not installed.
+extern CallHook<void(const std::string&)> playSoundHook;
 
 } // namespace hooks
 

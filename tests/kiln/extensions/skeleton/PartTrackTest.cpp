@@ -259,6 +259,18 @@ TEST(PartTrack, DamagedFilesStopWithoutLoopingAndKeepCompleteAnimations)
         EXPECT_NE(p.parser->getAnimation("hero_good"), nullptr);
     }
 
+    // A record whose part-list offset points back at the previous record's part list
+    // would cycle through the two records for ever: it is refused.
+    {
+        const std::string one = writePartTrackFile({ walkAnimation() });
+        std::string two = writePartTrackFile({ walkAnimation(), walkAnimation() });
+        ASSERT_GT(two.size(), one.size() + 6);
+        two.replace(one.size() + 2, 4, one.substr(2, 4));
+        Parsed p;
+        EXPECT_FALSE(p.parse(two));
+        EXPECT_EQ(p.parser->getLastError(), "part list offset out of range");
+    }
+
     // Cut at every offset: never a crash or hang; a cut inside the record fails it.
     const std::string bytes = writePartTrackFile({ walkAnimation() });
     for (size_t cut = 1; cut < bytes.size(); ++cut) {

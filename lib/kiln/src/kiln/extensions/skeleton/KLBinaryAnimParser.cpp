@@ -212,7 +212,9 @@ bool KLBinaryAnimParser::parse(KLFileStream& stream)
         }
 
         if (version > 0) {
-            if (nextOffset < 0)
+            // The part list lies at or after the record's header: an offset back into
+            // what was read would read the same records again, for ever.
+            if (nextOffset < stream.tell())
                 return fail("part list offset out of range");
             stream.seek(nextOffset);
         }

@@ -15,6 +15,7 @@
 #include "kiln/editor-support/kilnbuilder/NodeLoaderLibrary.h"
 #include "kiln/platform/FileUtils.h"
 #include "kiln/platform/GLViewImpl.h"
+#include "kiln/renderer/GLProgramCache.h"
 #include "kiln/renderer/Texture2D.h"
 #include "ostrel/application/KilnApplicationSettings.h"
 #include "ostrel/audio/IAudioProvider.h"
@@ -235,8 +236,13 @@ public:
         auto* library = kiln::kilnbuilder::NodeLoaderLibrary::getInstance();
         for (const char* name : { "KLClippingNode", "ClipingNode", "CVSafeArea", "KLDownloadedSprite",
                  "KLTouchableNode", "CVActivityIndicator", "EffekseerEmitter", "CVBackgroundSprite",
-                 "KLBackgroundSprite", "KLPatternSprite", "KLCorvaneLoginUserSprite", "CVTiledSprite" })
+                 "KLBackgroundSprite", "KLPatternSprite", "KLCorvaneLoginUserSprite", "CVTiledSprite", "CVLabel",
+                 "BVLabel", "CVButton", "CVRichText" })
             loadersRegistered += library->getNodeLoader(name) ? 1 : 0;
+        auto* programs = kiln::GLProgramCache::getInstance();
+        for (const char* name : { "CVShaderDistanceField", "CVShaderDistanceFieldOutline", "CVShaderGrayScale",
+                 "CVShaderGrayScaleETC1", "CVShaderMaskTransition" })
+            frameworkPrograms += programs->getGLProgram(name) ? 1 : 0;
         kiln::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
             kiln::Director::EVENT_AFTER_DRAW, [this, view](kiln::EventCustom*) {
                 if (++frames != 3)
@@ -257,6 +263,7 @@ public:
     bool servicesUp = false;
     std::string providerName;
     int loadersRegistered = 0;
+    int frameworkPrograms = 0;
     int frames = 0;
     int stateInBackground = 0;
     int schedulerTicks = 0;
@@ -285,7 +292,8 @@ TEST(Startup, DelegateLaunchesThroughTheFrameworkAndShutsItDown)
         EXPECT_TRUE(app.servicesUp);
         EXPECT_GE(app.schedulerTicks, 2) << "the framework's scheduler runs with the frames";
         EXPECT_EQ(app.providerName, "kiln AudioEngine");
-        EXPECT_EQ(app.loadersRegistered, 12);
+        EXPECT_EQ(app.loadersRegistered, 16);
+        EXPECT_EQ(app.frameworkPrograms, 5) << "the framework's programs are added at start-up";
         EXPECT_EQ(app.stateInBackground, ostrel::KilnApplication::Background);
         EXPECT_FALSE(app.isInBackground());
         EXPECT_EQ(app.getMemoryWarningCount(), 1);

@@ -1,5 +1,7 @@
 #include "ostrel/application/KilnApplication.h"
 
+#include "kiln/renderer/GLProgramCache.h"
+
 #include "ostrel/application/BridgeHelperKiln.h"
 #include "ostrel/application/FrameworkNodeLoaders.h"
 #include "ostrel/application/KilnApplicationSettings.h"
@@ -143,8 +145,9 @@ bool KilnApplication::applicationDidFinishLaunching()
     view->setDesignResolutionSize(design.width, design.height, getResolutionPolicy(design));
 
     // The engine bridge (read hook, effects) once the visible size is known, then the
-    // framework's layout node loaders.
+    // framework's shader programs and layout node loaders.
     BridgeHelperKiln::init();
+    kiln::registerFrameworkPrograms();
     registerFrameworkNodeLoaders();
 
     if (!_resizeListener) {

@@ -1,5 +1,7 @@
 #include "ostrel/richtext/CVRichText.h"
 
+#include "ostrel/util/Encoding.h"
+
 #include "kiln/2d/FontFreeType.h"
 #include "kiln/2d/Sprite.h"
 #include "kiln/2d/SpriteFrameCache.h"
@@ -9,6 +11,7 @@
 #include "ostrel/label/CVLabelFonts.h"
 #include "ostrel/platform/StoreReview.h"
 #include "ostrel/richtext/CVRichElement.h"
+#include "ostrel/util/Encoding.h"
 #include "ostrel/view/GrayScaleShader.h"
 #include "ostrel/view/KLDownloadedSprite.h"
 
@@ -204,16 +207,9 @@ bool CVRichText::init()
 kiln::Color4B CVRichText::color4BWithString(const std::string& color)
 {
     if (color.size() == 9) {
+        // A character that is no hex digit counts as 0, as in the RGB reading.
         auto pair = [&color](size_t at) {
-            auto digit = [](char c) {
-                if (c >= '0' && c <= '9')
-                    return c - '0';
-                if (c >= 'a' && c <= 'f')
-                    return c - 'a' + 10;
-                if (c >= 'A' && c <= 'F')
-                    return c - 'A' + 10;
-                return 0;
-            };
+            auto digit = [](char c) { return std::max(0, hexDigitValue(c)); };
             return static_cast<uint8_t>(digit(color[at]) * 16 + digit(color[at + 1]));
         };
         return kiln::Color4B(pair(1), pair(3), pair(5), pair(7));

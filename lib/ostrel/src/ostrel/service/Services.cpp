@@ -214,7 +214,12 @@ std::string Services::buildUrl(const std::string& path)
         std::string device;
         if (auto* services = &record(); services->deviceInfo)
             device = services->deviceInfo->getDeviceUid();
-        url += "/" + hooks::userId() + "/" + device;
+        // Appended piece by piece: one concatenated temporary trips a false -Wrestrict
+        // warning in optimised builds.
+        url += '/';
+        url += hooks::userId();
+        url += '/';
+        url += device;
         if (path.empty() || path.front() != '/')
             url += "/";
     }

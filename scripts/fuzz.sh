@@ -2,11 +2,14 @@
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each for the given
 # number of seconds (default 20). A crash fails the run; its input is left in
 # build-fuzz/crashes/ and belongs, renamed, under tests/fixtures/fuzz/<target>/ so that
-# the ordinary test run replays it.
+# the ordinary test run replays it. The runs start from a fixed, printed seed
+# (BRIMVALE_FUZZ_SEED, default 1907), so a run can be repeated exactly and a longer run
+# with the same seed covers what a shorter one tried; a different seed explores further.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 seconds=${1:-20}
+seed=${BRIMVALE_FUZZ_SEED:-1907}
 
 launcher=()
 if command -v ccache >/dev/null; then
@@ -30,9 +33,9 @@ for target in build-fuzz/fuzz/fuzz_*; do
   mkdir -p "$corpus"
   seeds=()
   [ -d "tests/fixtures/fuzz/$name" ] && seeds=("tests/fixtures/fuzz/$name")
-  echo "fuzzing $name for ${seconds}s"
+  echo "fuzzing $name for ${seconds}s (seed $seed)"
   # -close_fd_mask=1: the readers log every fault to standard output.
-  if ! "$target" -max_total_time="$seconds" -print_final_stats=0 -close_fd_mask=1 \
+  if ! "$target" -seed="$seed" -max_total_time="$seconds" -print_final_stats=0 -close_fd_mask=1 \
        -artifact_prefix="build-fuzz/crashes/$name-" "$corpus" "${seeds[@]}"; then
     echo "fuzz target $name found a crash: see build-fuzz/crashes/"
     status=1

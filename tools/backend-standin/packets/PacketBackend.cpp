@@ -249,7 +249,7 @@ PacketBackend::Answer PacketBackend::handle(
         return reject(400, "bad data signature");
 
     rapidjson::Document packet;
-    packet.Parse(packetText.c_str(), packetText.size());
+    packet.Parse<rapidjson::kParseFullPrecisionFlag>(packetText.c_str(), packetText.size());
     if (packet.HasParseError() || !packet.IsObject())
         return reject(400, strictCommands ? "data is not a JSON dictionary" : "malformed packet");
     if (!packet.HasMember("first_number") || !packet["first_number"].IsInt())

@@ -21,7 +21,7 @@ rapidjson::Value text(const std::string& value, Allocator& allocator)
 rapidjson::Value parsed(const std::string& json, Allocator& allocator)
 {
     rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
+    document.Parse<rapidjson::kParseFullPrecisionFlag>(json.c_str(), json.size());
     if (document.HasParseError())
         return rapidjson::Value();
     return rapidjson::Value(document, allocator);
@@ -167,7 +167,7 @@ std::string writeStandinState(const StandinState& state)
 bool readStandinState(const std::string& textIn, StandinState& state, std::string& error)
 {
     rapidjson::Document document;
-    document.Parse(textIn.c_str(), textIn.size());
+    document.Parse<rapidjson::kParseFullPrecisionFlag>(textIn.c_str(), textIn.size());
     if (document.HasParseError() || !document.IsObject()) {
         error = "not a JSON dictionary";
         return false;

@@ -52,7 +52,7 @@ std::string textAt(const rapidjson::Value& message, size_t index)
 // A message: a JSON list whose first element is an integer code.
 bool parseMessage(const std::string& text, rapidjson::Document& message)
 {
-    message.Parse(text.c_str(), text.size());
+    message.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
     return !message.HasParseError() && message.IsArray() && !message.Empty() && message[0].IsInt64();
 }
 

@@ -511,7 +511,9 @@ bool ParticleSystem::initWithDictionary(const ValueMap& dictionary)
     _angle = get("angle").asFloat();
     _angleVar = get("angleVariance").asFloat();
     _duration = get("duration").asFloat();
-    _blendFunc.src = integerForms ? static_cast<uint32_t>(static_cast<int>(get("blendFuncSource").asFloat()))
+    // The integer form reads the number as a float and truncates it; through Value so that
+    // a number beyond the int range saturates instead of being undefined.
+    _blendFunc.src = integerForms ? static_cast<uint32_t>(Value(get("blendFuncSource").asFloat()).asInt())
                                   : static_cast<uint32_t>(get("blendFuncSource").asInt());
     _blendFunc.dst = static_cast<uint32_t>(get("blendFuncDestination").asInt());
 

@@ -234,7 +234,7 @@ void applyKeyChanges(rapidjson::Document& document, const BackendStandin::LoginO
     if (change.extraJson.empty())
         return;
     rapidjson::Document extra;
-    extra.Parse<rapidjson::kParseFullPrecisionFlag>(change.extraJson.c_str(), change.extraJson.size());
+    parseJson(extra, change.extraJson.c_str(), change.extraJson.size());
     if (!extra.IsObject())
         return;
     for (auto& member : extra.GetObject()) {
@@ -307,8 +307,7 @@ bool BackendStandin::start(const Options& options_)
             return false;
         }
         rapidjson::Document document;
-        document.Parse<rapidjson::kParseFullPrecisionFlag>(file.text->c_str(), file.text->size());
-        if (document.HasParseError() || !document.IsObject()) {
+        if (!parseJson(document, file.text->c_str(), file.text->size()) || !document.IsObject()) {
             lastError = "data folder " + data.string() + ": " + file.name + " is not a JSON dictionary";
             return false;
         }
@@ -686,7 +685,7 @@ std::string BackendStandin::helloCheck(
     const std::string& realm, const std::string& detailsJson, std::string& label)
 {
     rapidjson::Document details;
-    details.Parse<rapidjson::kParseFullPrecisionFlag>(detailsJson.c_str(), detailsJson.size());
+    parseJson(details, detailsJson.c_str(), detailsJson.size());
     const bool idOk = details.IsObject() && details.HasMember("user_id") && details["user_id"].IsInt64();
     if (idOk)
         label = std::to_string(details["user_id"].GetInt64()); // names the session in the log
@@ -863,7 +862,7 @@ void BackendStandin::serve()
                 document.AddMember(
                     stringValue(wire::kSessionId, allocator), stringValue(session, allocator), allocator);
                 rapidjson::Document extra;
-                extra.Parse<rapidjson::kParseFullPrecisionFlag>(loginJson.c_str(), loginJson.size());
+                parseJson(extra, loginJson.c_str(), loginJson.size());
                 for (auto& member : extra.GetObject()) {
                     rapidjson::Value name(member.name, allocator);
                     rapidjson::Value value(member.value, allocator);
@@ -871,13 +870,13 @@ void BackendStandin::serve()
                     document.AddMember(name, value, allocator);
                 }
                 rapidjson::Document config;
-                config.Parse<rapidjson::kParseFullPrecisionFlag>(configJson.c_str(), configJson.size());
+                parseJson(config, configJson.c_str(), configJson.size());
                 substitute(config, config.GetAllocator(),
                     { { "${HTTP_URL}", httpUrl() }, { "${WAMP_URL}", wampUrl() } });
                 document.AddMember(
                     stringValue(wire::kConfig, allocator), rapidjson::Value(config, allocator), allocator);
                 rapidjson::Document user;
-                user.Parse<rapidjson::kParseFullPrecisionFlag>(account.userJson.c_str(), account.userJson.size());
+                parseJson(user, account.userJson.c_str(), account.userJson.size());
                 if (user.IsObject()) {
                     user.RemoveMember("timestamp");
                     user.AddMember("timestamp", rapidjson::Value(clock()), user.GetAllocator());

@@ -21,8 +21,7 @@ rapidjson::Value text(const std::string& value, Allocator& allocator)
 rapidjson::Value parsed(const std::string& json, Allocator& allocator)
 {
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseFullPrecisionFlag>(json.c_str(), json.size());
-    if (document.HasParseError())
+    if (!parseJson(document, json.c_str(), json.size()))
         return rapidjson::Value();
     return rapidjson::Value(document, allocator);
 }
@@ -167,8 +166,7 @@ std::string writeStandinState(const StandinState& state)
 bool readStandinState(const std::string& textIn, StandinState& state, std::string& error)
 {
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseFullPrecisionFlag>(textIn.c_str(), textIn.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!parseJson(document, textIn.c_str(), textIn.size()) || !document.IsObject()) {
         error = "not a JSON dictionary";
         return false;
     }

@@ -1,4 +1,5 @@
 #include "standin/BackendStandin.h"
+#include "standin/StandinState.h"
 
 #include "ostrel/login/LoginWire.h"
 #include "ostrel/net/CurlHttpClient.h"
@@ -936,6 +937,51 @@ TEST_F(BackendStandinRealtime, JoinAndCall)
         EXPECT_TRUE(logged(text)) << text;
     for (const auto& line : standin.exchangeLog())
         EXPECT_EQ(line.find(token), std::string::npos) << line;
+}
+
+TEST(BackendStandinStateFile, NumbersStayExactlyAsRead)
+{
+    // A player's data saved and read back keeps each number: a decimal with more digits
+    // than a double holds settles on one double and stays there, integers stay integers,
+    // and a number too large for a double is refused rather than written back broken.
+    const std::string account = R"({"version":1,"accounts":[{"id":7,"token_sha256":")"
+        + std::string(64, 'a') + R"(","session_sha256":"","user":{"n":)";
+    const std::string ledger = R"(},"ledger":{"entries":[],"answers":[],"pushes":[]}}]}
+)";
+    struct Case {
+        const char* number;
+        const char* written; // empty: refused
+    };
+    const Case cases[] = {
+        { "25.555555555555555551", "25.555555555555558" },
+        { "0.00000000000000000000000000000000", "0.0" },
+        { "0.1", "0.1" },
+        { "-7", "-7" },
+        { "4294967296", "4294967296" },
+        { "-9223372036854775808", "-9223372036854775808" },
+        { "18446744073709551615", "18446744073709551615" },
+        { "18446744073709551616", "18446744073709553000.0" },
+        { "1e400", "" },
+        { "-1e400", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        brimvale::standin::StandinState state;
+        std::string error;
+        const bool read = brimvale::standin::readStandinState(account + c.number + ledger, state, error);
+        if (!*c.written) {
+            EXPECT_FALSE(read);
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        ASSERT_TRUE(read) << error;
+        ASSERT_EQ(state.accounts.size(), 1u);
+        EXPECT_EQ(state.accounts[0].account.userJson, std::string(R"({"n":)") + c.written + "}");
+        const std::string written = brimvale::standin::writeStandinState(state);
+        brimvale::standin::StandinState again;
+        ASSERT_TRUE(brimvale::standin::readStandinState(written, again, error)) << error;
+        EXPECT_EQ(brimvale::standin::writeStandinState(again), written);
+    }
 }
 
 TEST(BackendStandinData, ShippedDataParses)

@@ -3,11 +3,15 @@
 
 #include "KlbTestSupport.h"
 
+#include "kiln/base/AutoreleasePool.h"
 #include "kiln/base/Director.h"
+#include "kiln/base/PoolManager.h"
 #include "kiln/editor-support/kilnbuilder/KLBAnimationManager.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
+#include <vector>
 
 namespace kiln::kilnbuilder::test {
 namespace {
@@ -557,6 +561,55 @@ TEST_F(KlbReader, ScriptControlledFilesCollectBindings)
     EXPECT_EQ(std::count_if(events().begin(), events().end(),
                   [](const std::string& e) { return e.rfind("bind", 0) == 0 || e.rfind("block", 0) == 0; }),
         0);
+}
+
+// A script-controlled root may name itself as a document outlet or callback node; its
+// animation manager (the root's user object) must not keep it alive, or neither is freed.
+// The same holds for the root of a script-controlled sub-file.
+TEST_F(KlbReader, ScriptControlledRootNamingItselfIsFreedWithItsLayout)
+{
+    KlbiNode outlet = node(1);
+    outlet.assignType = 1;
+    outlet.memberName = "self";
+    KlbiNode callback = node(1);
+    callback.properties.push_back(KlbiBuilder::raw(21, "block", { KlbiField::s("onRoot"), KlbiField::u(1) }));
+    std::filesystem::create_directories(dir.path() / "KLB/Test");
+
+    for (const auto& [label, root, inSubFile] :
+        std::vector<std::tuple<const char*, KlbiNode, bool>> { { "outlet", outlet, false },
+            { "callback", callback, false }, { "sub-file outlet", outlet, true } }) {
+        SCOPED_TRACE(label);
+        KlbiDocument script;
+        script.scriptControlled = true;
+        script.root = root;
+        script.root.controllerName = "Main";
+        if (inSubFile) {
+            writeLayout("KLB/Test/ScriptSub.klbi", script);
+            KlbiDocument doc;
+            doc.root = node(2);
+            KlbiNode holder = node(3, "KLBFile");
+            holder.properties.push_back(
+                KlbiBuilder::raw(23, "klbFile", { KlbiField::s("KLB/Test/ScriptSub.klb") }));
+            doc.root.children.push_back(holder);
+            writeLayout("Script.klbi", doc);
+        } else {
+            writeLayout("Script.klbi", script);
+        }
+
+        auto* reader = new KLBReader(library);
+        Node* top = reader->readNodeGraphFromFile("Script", nullptr, Size(200, 100));
+        ASSERT_NE(top, nullptr);
+        Node* named = inSubFile ? top->getChildren().at(0) : top;
+        // The sub-file's root takes its placeholder's tag.
+        ASSERT_EQ(named->getTag(), inSubFile ? 3 : 1);
+        ASSERT_NE(dynamic_cast<KLBAnimationManager*>(named->getUserObject()), nullptr);
+        named->retain();
+        reader->release();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        // Only this test's reference is left once the layout itself is gone.
+        EXPECT_EQ(named->getReferenceCount(), 1);
+        named->release();
+    }
 }
 
 TEST_F(KlbReader, ReusedReaderKeepsItsFirstManager)

@@ -151,12 +151,12 @@ void KLBAnimationManager::setDelegate(KLBAnimationManagerDelegate* delegate)
 
 void KLBAnimationManager::addDocumentCallbackNode(Node* node)
 {
-    _documentCallbackNodes.pushBack(node);
+    _documentCallbackNodes.push_back(node);
 }
 
 void KLBAnimationManager::addDocumentOutletNode(Node* node)
 {
-    _documentOutletNodes.pushBack(node);
+    _documentOutletNodes.push_back(node);
 }
 
 } // namespace kiln::kilnbuilder

@@ -8,8 +8,10 @@
 // to their base values, and on completion starts the chained sequence and tells the
 // delegate. It also gives the container sizes against which the layout reader lays out
 // positions and sizes.
-// Main thread only. Nodes are kept as plain keys: the manager lives as the user object
-// of the layout's root, so the nodes it names live at least as long as it does.
+// Main thread only. Nodes are kept as plain pointers, also in the script-controlled
+// outlet and callback lists: the manager lives as the user object of the layout's root,
+// so the nodes it names live at least as long as it does, and holding a reference to
+// them would make a cycle (root -> manager -> root) that frees neither.
 
 #include "kiln/2d/ActionInstant.h"
 #include "kiln/base/Ref.h"
@@ -103,8 +105,8 @@ public:
     const ValueVector& getDocumentCallbackNames() const { return _documentCallbackNames; }
     const ValueVector& getDocumentOutletNames() const { return _documentOutletNames; }
     const ValueVector& getDocumentCallbackControlEvents() const { return _documentCallbackControlEvents; }
-    kiln::Vector<Node*>& getDocumentCallbackNodes() { return _documentCallbackNodes; }
-    kiln::Vector<Node*>& getDocumentOutletNodes() { return _documentOutletNodes; }
+    const std::vector<Node*>& getDocumentCallbackNodes() const { return _documentCallbackNodes; }
+    const std::vector<Node*>& getDocumentOutletNodes() const { return _documentOutletNodes; }
     ValueVector& getKeyframeCallbacks() { return _keyframeCallbacks; }
 
 private:
@@ -130,9 +132,9 @@ private:
     KLBAnimationManagerDelegate* _delegate = nullptr;
     KLBSequence* _runningSequence = nullptr;
     ValueVector _documentOutletNames;
-    kiln::Vector<Node*> _documentOutletNodes;
+    std::vector<Node*> _documentOutletNodes;
     ValueVector _documentCallbackNames;
-    kiln::Vector<Node*> _documentCallbackNodes;
+    std::vector<Node*> _documentCallbackNodes;
     ValueVector _documentCallbackControlEvents;
     ValueVector _keyframeCallbacks;
     std::string _documentControllerName;

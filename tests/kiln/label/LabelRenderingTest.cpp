@@ -6,6 +6,7 @@
 #include "kiln/2d/DrawNode.h"
 #include "kiln/2d/LabelLetter.h"
 #include "kiln/2d/Sprite.h"
+#include "kiln/base/Configuration.h"
 
 namespace kiln::test {
 namespace {
@@ -113,6 +114,24 @@ TEST_F(LabelRenderingTest, SystemTextDrawsASpriteAndSharesItsTextureWithAnEqualS
     label->enableShadow(Color4B(255, 0, 0, 255), Size(2, -2));
     ASSERT_NE(label->getShadowSprite(), nullptr);
     EXPECT_NE(label->getShadowSprite()->getTexture(), label->getTextSprite()->getTexture());
+}
+
+// System text wider than the GPU's largest texture gets no texture: the label draws
+// nothing, and says so once.
+TEST_F(LabelRenderingTest, SystemTextWiderThanTheLargestTextureDrawsNothing)
+{
+    startBlack();
+    const int largest = Configuration::getInstance()->getMaxTextureSize();
+    ASSERT_GT(largest, 0);
+    Label* label = Label::createWithSystemFont("Dragon", "Helvetica", 24, Size(float(largest) * 2, 30));
+    label->setPosition(100, 100);
+    testing::internal::CaptureStdout();
+    showOnly(label);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(label->getTextSprite(), nullptr);
+    EXPECT_EQ(label->getContentSize(), Size::ZERO);
+    EXPECT_EQ(litArea(320, 240, 40).count, 0);
+    EXPECT_NE(out.find("larger than the largest texture"), std::string::npos) << out;
 }
 
 TEST_F(LabelRenderingTest, EffectsThatOnlyChangeState)

@@ -10,6 +10,9 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -138,6 +141,44 @@ TEST_F(SystemFontTextureTest, RequestedSizes)
     BitmapDC::Extent tall { 0, 100 };
     ASSERT_TRUE(dc.drawText("Hello", tall, 0x11));
     EXPECT_EQ(tall.height, 100);
+}
+
+// A text texture can be no larger than the GPU's largest texture (read at start-up): a
+// requested width or height, or a font size, beyond it is refused with one log line before
+// anything is allocated. Sizes beyond an int are refused the same way.
+TEST_F(SystemFontTextureTest, TextLargerThanTheLargestTextureIsRefused)
+{
+    const int largest = kiln::Configuration::getInstance()->getMaxTextureSize();
+    ASSERT_GT(largest, 0);
+    const auto beyond = static_cast<float>(largest + 1);
+    const struct {
+        const char* label;
+        SystemFontSpec spec;
+        const char* logged;
+    } cases[] = {
+        { "width", spec(24, beyond, 0), "text of" },
+        { "height", spec(24, 0, beyond), "text of" },
+        { "width beyond an int", spec(24, 1e30f, 10), "text of" },
+        { "font size", spec(largest + 1), "font size" },
+        { "font size beyond an int", spec(std::numeric_limits<int>::max()), "font size" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        testing::internal::CaptureStdout();
+        auto* texture = new Texture2D();
+        EXPECT_FALSE(texture->initWithString("Hello", c.spec));
+        texture->release();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.logged), std::string::npos) << out;
+        EXPECT_NE(out.find("larger than the largest texture"), std::string::npos) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    }
+
+    // A text within the limit is still drawn, also after a refusal.
+    auto* texture = new Texture2D();
+    EXPECT_TRUE(texture->initWithString("Hello", spec(24, 64, 0)));
+    EXPECT_EQ(texture->getPixelsWide(), 64);
+    texture->release();
 }
 
 TEST_F(SystemFontTextureTest, AmpersandIsDrawnAndLinesWrap)

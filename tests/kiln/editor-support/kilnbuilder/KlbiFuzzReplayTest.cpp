@@ -8,6 +8,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size);
 
+// The fuzzer stops at 2 GB; here, under the address sanitizer, a single allocation above
+// 256 MB (far beyond the largest texture the entry point allows) fails the replay, so an
+// input that once ran out of memory is caught again. ASAN_OPTIONS from the environment
+// still apply on top.
+extern "C" const char* __asan_default_options();
+extern "C" const char* __asan_default_options()
+{
+    return "max_allocation_size_mb=256";
+}
+
 namespace {
 
 TEST(KlbiLayout, FuzzInputsReplay)

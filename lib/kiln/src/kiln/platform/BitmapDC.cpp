@@ -3,6 +3,7 @@
 #include "kiln/2d/SystemFontDescription.h"
 #include "kiln/base/Log.h"
 #include "kiln/platform/FileUtils.h"
+#include "kiln/renderer/TextureContext.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -10,6 +11,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +23,31 @@ namespace {
 
 constexpr int kDefaultPixelSize = 11; // the size of the desktop's default GUI font
 constexpr const char* kDefaultFamily = "DejaVu Sans";
+// Texture sizes are 16-bit values, whatever the GPU reports.
+constexpr int kMaxTextureSide = 32767;
+
+// The side a text texture may have: the GPU's largest texture, read at start-up.
+int largestTextureSide()
+{
+    return std::min(texture_context::maxTextureSize(), kMaxTextureSide);
+}
+
+// A pixel count from a layout's float (a requested width or height): not positive or not
+// a number is 0 ("as measured"), and anything beyond an int is held to INT_MAX, which no
+// texture can have.
+int toPixels(float value)
+{
+    if (!(value > 0.0f))
+        return 0;
+    if (value >= static_cast<float>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(value);
+}
+
+int saturatedInt(int64_t value)
+{
+    return static_cast<int>(std::min<int64_t>(value, INT_MAX));
+}
 
 std::u32string utf8ToUtf32(const char* text)
 {
@@ -224,7 +253,7 @@ std::vector<BitmapDC::Line> BitmapDC::layout(const std::u32string& text, int wid
                 if (wordEnd == std::u32string::npos)
                     wordEnd = paragraph.size();
                 const std::u32string word = paragraph.substr(i, wordEnd - i);
-                int wordWidth = 0;
+                int64_t wordWidth = 0;
                 for (char32_t c : word)
                     wordWidth += advanceOf(c);
                 const int spaceWidth = line.text.empty() ? 0 : advanceOf(U' ');
@@ -268,8 +297,8 @@ BitmapDC::Extent BitmapDC::sizeWithText(const std::u32string& text, int widthLim
         return size;
     const auto lines = layout(text, widthLimit);
     for (const Line& line : lines)
-        size.width = std::max(size.width, line.width);
-    size.height = static_cast<int>(lines.size()) * lineHeight();
+        size.width = std::max(size.width, saturatedInt(line.width));
+    size.height = saturatedInt(static_cast<int64_t>(lines.size()) * lineHeight());
     return size;
 }
 
@@ -309,8 +338,15 @@ bool BitmapDC::drawText(const char* text, Extent& size, int alignment)
         const int diff = size.height - measured.height;
         rectTop = vertical == 2 ? diff : (vertical == 3 ? diff / 2 : 0);
     }
-    if (size.width > 32767 || size.height > 32767)
+    // No texture can be larger than the GPU's largest one: such a text is refused before
+    // anything is allocated for it (the label then draws nothing).
+    const int largest = largestTextureSide();
+    if (size.width > largest || size.height > largest
+        || static_cast<uint64_t>(size.width) * static_cast<uint64_t>(size.height) > SIZE_MAX / 4) {
+        log("BitmapDC: text of %d x %d pixels is larger than the largest texture (%d x %d), not drawn",
+            size.width, size.height, largest, largest);
         return false;
+    }
     if (!prepareBitmap(size.width, size.height) || _bitmap.empty())
         return !_bitmap.empty();
 
@@ -320,11 +356,15 @@ bool BitmapDC::drawText(const char* text, Extent& size, int alignment)
     const int clipBottom = std::min(rectTop + rectHeight, _bitmapHeight);
     int lineTop = rectTop;
     for (const Line& line : lines) {
+        if (lineTop >= clipBottom)
+            break;
+        // Lines drawn here fit the bitmap's width, which fits a texture.
+        const int lineWidth = saturatedInt(line.width);
         int penX = rectLeft;
         if (horizontal == kAlignRight)
-            penX += rectWidth - line.width;
+            penX += rectWidth - lineWidth;
         else if (horizontal == kAlignCenter)
-            penX += (rectWidth - line.width) / 2;
+            penX += (rectWidth - lineWidth) / 2;
         const int baseline = lineTop + ascender;
         for (char32_t c : line.text) {
             if (FT_Load_Char(_face, c, FT_LOAD_RENDER) != 0)
@@ -358,13 +398,21 @@ Data BitmapDC::getTextureDataForText(const char* text, const SystemFontSpec& spe
 {
     Data result;
     BitmapDC& dc = getInstance();
+    // Glyphs of a pixel size beyond the largest texture could never be shown whole, and
+    // rendering them would take memory in proportion to the square of the size.
+    const int largest = largestTextureSide();
+    if (spec.fontSize > largest || spec.fontSize < -largest) {
+        log("BitmapDC: font size %d is larger than the largest texture (%d), text not drawn", spec.fontSize,
+            largest);
+        return result;
+    }
     if (!dc.setFont(spec.fontName, spec.fontSize))
         log("Can't found font(%s), use system default", spec.fontName.c_str());
-    Extent size { static_cast<int>(spec.dimensions.width), static_cast<int>(spec.dimensions.height) };
+    Extent size { toPixels(spec.dimensions.width), toPixels(spec.dimensions.height) };
     if (!dc.drawText(text, size, alignment) || dc._bitmap.empty())
         return result;
-    width = static_cast<int16_t>(size.width);
-    height = static_cast<int16_t>(size.height);
+    width = size.width;
+    height = size.height;
     const size_t pixels = static_cast<size_t>(size.width) * size.height;
     auto* bytes = static_cast<unsigned char*>(std::malloc(pixels * 4));
     if (!bytes)

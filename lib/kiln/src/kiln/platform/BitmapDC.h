@@ -20,7 +20,8 @@ struct SystemFontSpec;
 // text box: lines break at spaces, a word longer than the line breaks between
 // characters, and each line is aligned left, right or centred.
 //
-// One instance per process, main thread only. Sizes are limited to 16-bit values.
+// One instance per process, main thread only. A text (or a font size) larger than the
+// GPU's largest texture, and never more than 16-bit sizes, is refused with one log line.
 class BitmapDC {
 public:
     // Alignment codes: low nibble horizontal (1 left, 2 right, 3 centre), high nibble
@@ -64,7 +65,7 @@ private:
 
     struct Line {
         std::u32string text;
-        int width = 0;
+        int64_t width = 0; // a sum of advances, which an int could not always hold
     };
 
     bool openFace(const std::string& file, int pixelSize);

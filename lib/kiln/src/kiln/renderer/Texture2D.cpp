@@ -15,6 +15,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cinttypes>
 #include <cstdio>
@@ -485,7 +486,9 @@ bool Texture2D::initWithString(const char* text, const SystemFontSpec& spec)
 
     const float scale = texture_context::contentScaleFactor();
     SystemFontSpec scaled = spec;
-    scaled.fontSize = static_cast<int>(spec.fontSize * scale);
+    // Held within an int; a size beyond any texture is refused when the text is drawn.
+    const double scaledSize = std::clamp(static_cast<double>(spec.fontSize) * scale, -1e9, 1e9);
+    scaled.fontSize = static_cast<int>(scaledSize);
     scaled.dimensions = Size(spec.dimensions.width * scale, spec.dimensions.height * scale);
     scaled.stroke.size = spec.stroke.size * scale;
     scaled.shadow.enabled = false;

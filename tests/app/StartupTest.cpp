@@ -12,6 +12,7 @@
 #include "kiln/base/Director.h"
 #include "kiln/base/EventDispatcher.h"
 #include "kiln/base/EventListenerCustom.h"
+#include "kiln/editor-support/kilnbuilder/KlbiBuilder.h"
 #include "kiln/editor-support/kilnbuilder/NodeLoaderLibrary.h"
 #include "kiln/platform/FileUtils.h"
 #include "kiln/platform/GLViewImpl.h"
@@ -19,11 +20,15 @@
 #include "kiln/renderer/Texture2D.h"
 #include "ostrel/application/KilnApplicationSettings.h"
 #include "ostrel/audio/IAudioProvider.h"
+#include "ostrel/button/CVButton.h"
+#include "ostrel/label/CVLabel.h"
 #include "ostrel/dispatch/Scheduler.h"
 #include "ostrel/platform/DesktopSettings.h"
 #include "ostrel/platform/GameWindow.h"
+#include "ostrel/richtext/CVRichText.h"
 #include "ostrel/service/Services.h"
 #include "ostrel/signal/GlobalSignals.h"
+#include "ostrel/view/ViewHelper.h"
 #include "support/GlTestContext.h"
 #include "support/TempDir.h"
 
@@ -239,6 +244,7 @@ public:
                  "KLBackgroundSprite", "KLPatternSprite", "KLCorvaneLoginUserSprite", "CVTiledSprite", "CVLabel",
                  "BVLabel", "CVButton", "CVRichText" })
             loadersRegistered += library->getNodeLoader(name) ? 1 : 0;
+        loadFrameworkLayout();
         auto* programs = kiln::GLProgramCache::getInstance();
         for (const char* name : { "CVShaderDistanceField", "CVShaderDistanceFieldOutline", "CVShaderGrayScale",
                  "CVShaderGrayScaleETC1", "CVShaderMaskTransition" })
@@ -257,6 +263,39 @@ public:
         return true;
     }
 
+    // A layout of the framework's own node kinds, read with nothing registered but what
+    // the launch registered.
+    void loadFrameworkLayout()
+    {
+        using kiln::kilnbuilder::KlbiBuilder;
+        auto node = [](const char* className, const char* name) {
+            kiln::kilnbuilder::KlbiNode record;
+            record.className = className;
+            record.assignType = 2;
+            record.memberName = name;
+            return record;
+        };
+        kiln::kilnbuilder::KlbiDocument doc;
+        doc.root = node("KLNode", "");
+        doc.root.assignType = 0;
+        doc.root.children = { node("CVLabel", "label"), node("CVRichText", "rich"), node("CVButton", "button") };
+        std::vector<uint8_t> bytes;
+        if (!KlbiBuilder::build(doc, bytes, nullptr))
+            return;
+        brimvale::test::writeFile(layoutDir.file("Framework.klbi"), std::string(bytes.begin(), bytes.end()));
+        auto* files = kiln::FileUtils::getInstance();
+        const std::vector<std::string> searchPaths = files->getSearchPaths();
+        files->addSearchPath(layoutDir.path().string(), true);
+        ostrel::ViewHelper helper;
+        const bool loaded = helper.loadLayout(nullptr, "Framework", kiln::Size(320, 240)) != nullptr;
+        files->setSearchPaths(searchPaths);
+        frameworkNodesRead = loaded && dynamic_cast<ostrel::CVLabel*>(helper.getNodeByName("label")) != nullptr
+            && dynamic_cast<ostrel::CVRichText*>(helper.getNodeByName("rich")) != nullptr
+            && dynamic_cast<ostrel::CVButton*>(helper.getNodeByName("button")) != nullptr;
+    }
+
+    brimvale::test::TempDir layoutDir;
+    bool frameworkNodesRead = false;
     std::string title;
     bool gameWindow = false;
     bool resizable = false;
@@ -293,6 +332,7 @@ TEST(Startup, DelegateLaunchesThroughTheFrameworkAndShutsItDown)
         EXPECT_GE(app.schedulerTicks, 2) << "the framework's scheduler runs with the frames";
         EXPECT_EQ(app.providerName, "kiln AudioEngine");
         EXPECT_EQ(app.loadersRegistered, 16);
+        EXPECT_TRUE(app.frameworkNodesRead) << "a layout of framework labels, rich text and buttons reads";
         EXPECT_EQ(app.frameworkPrograms, 5) << "the framework's programs are added at start-up";
         EXPECT_EQ(app.stateInBackground, ostrel::KilnApplication::Background);
         EXPECT_FALSE(app.isInBackground());

@@ -19,7 +19,6 @@
 #endif
 
 #include <cerrno>
-#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -87,12 +86,12 @@ struct ExactNumbers {
 } // namespace detail
 
 // Parses a JSON text into `document`; false (and a null document) when it is not JSON.
-inline bool parseJson(rapidjson::Document& document, const char* text, std::size_t size)
+inline bool parseJson(rapidjson::Document& document, const std::string& text)
 {
     bool parsed = false;
     auto generate = [&](rapidjson::Document& target) {
         detail::ExactNumbers handler { target };
-        rapidjson::MemoryStream bytes(text, size);
+        rapidjson::MemoryStream bytes(text.data(), text.size());
         rapidjson::Reader reader;
         parsed = !reader.Parse<rapidjson::kParseNumbersAsStringsFlag>(bytes, handler).IsError();
         return parsed;
@@ -101,11 +100,6 @@ inline bool parseJson(rapidjson::Document& document, const char* text, std::size
     if (!parsed)
         document.SetNull();
     return parsed;
-}
-
-inline bool parseJson(rapidjson::Document& document, const std::string& text)
-{
-    return parseJson(document, text.data(), text.size());
 }
 
 } // namespace brimvale::standin

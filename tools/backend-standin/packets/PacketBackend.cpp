@@ -249,7 +249,7 @@ PacketBackend::Answer PacketBackend::handle(
         return reject(400, "bad data signature");
 
     rapidjson::Document packet;
-    if (!parseJson(packet, packetText.c_str(), packetText.size()) || !packet.IsObject())
+    if (!parseJson(packet, packetText) || !packet.IsObject())
         return reject(400, strictCommands ? "data is not a JSON dictionary" : "malformed packet");
     if (!packet.HasMember("first_number") || !packet["first_number"].IsInt())
         return reject(400, strictCommands ? "first_number is not an integer" : "malformed packet");

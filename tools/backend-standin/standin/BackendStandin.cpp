@@ -234,7 +234,7 @@ void applyKeyChanges(rapidjson::Document& document, const BackendStandin::LoginO
     if (change.extraJson.empty())
         return;
     rapidjson::Document extra;
-    parseJson(extra, change.extraJson.c_str(), change.extraJson.size());
+    parseJson(extra, change.extraJson);
     if (!extra.IsObject())
         return;
     for (auto& member : extra.GetObject()) {
@@ -307,7 +307,7 @@ bool BackendStandin::start(const Options& options_)
             return false;
         }
         rapidjson::Document document;
-        if (!parseJson(document, file.text->c_str(), file.text->size()) || !document.IsObject()) {
+        if (!parseJson(document, *file.text) || !document.IsObject()) {
             lastError = "data folder " + data.string() + ": " + file.name + " is not a JSON dictionary";
             return false;
         }
@@ -685,7 +685,7 @@ std::string BackendStandin::helloCheck(
     const std::string& realm, const std::string& detailsJson, std::string& label)
 {
     rapidjson::Document details;
-    parseJson(details, detailsJson.c_str(), detailsJson.size());
+    parseJson(details, detailsJson);
     const bool idOk = details.IsObject() && details.HasMember("user_id") && details["user_id"].IsInt64();
     if (idOk)
         label = std::to_string(details["user_id"].GetInt64()); // names the session in the log
@@ -862,7 +862,7 @@ void BackendStandin::serve()
                 document.AddMember(
                     stringValue(wire::kSessionId, allocator), stringValue(session, allocator), allocator);
                 rapidjson::Document extra;
-                parseJson(extra, loginJson.c_str(), loginJson.size());
+                parseJson(extra, loginJson);
                 for (auto& member : extra.GetObject()) {
                     rapidjson::Value name(member.name, allocator);
                     rapidjson::Value value(member.value, allocator);
@@ -870,13 +870,13 @@ void BackendStandin::serve()
                     document.AddMember(name, value, allocator);
                 }
                 rapidjson::Document config;
-                parseJson(config, configJson.c_str(), configJson.size());
+                parseJson(config, configJson);
                 substitute(config, config.GetAllocator(),
                     { { "${HTTP_URL}", httpUrl() }, { "${WAMP_URL}", wampUrl() } });
                 document.AddMember(
                     stringValue(wire::kConfig, allocator), rapidjson::Value(config, allocator), allocator);
                 rapidjson::Document user;
-                parseJson(user, account.userJson.c_str(), account.userJson.size());
+                parseJson(user, account.userJson);
                 if (user.IsObject()) {
                     user.RemoveMember("timestamp");
                     user.AddMember("timestamp", rapidjson::Value(clock()), user.GetAllocator());

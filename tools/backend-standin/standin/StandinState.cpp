@@ -21,7 +21,7 @@ rapidjson::Value text(const std::string& value, Allocator& allocator)
 rapidjson::Value parsed(const std::string& json, Allocator& allocator)
 {
     rapidjson::Document document;
-    if (!parseJson(document, json.c_str(), json.size()))
+    if (!parseJson(document, json))
         return rapidjson::Value();
     return rapidjson::Value(document, allocator);
 }
@@ -166,7 +166,7 @@ std::string writeStandinState(const StandinState& state)
 bool readStandinState(const std::string& textIn, StandinState& state, std::string& error)
 {
     rapidjson::Document document;
-    if (!parseJson(document, textIn.c_str(), textIn.size()) || !document.IsObject()) {
+    if (!parseJson(document, textIn) || !document.IsObject()) {
         error = "not a JSON dictionary";
         return false;
     }

@@ -52,8 +52,7 @@ std::string textAt(const rapidjson::Value& message, size_t index)
 // A message: a JSON list whose first element is an integer code.
 bool parseMessage(const std::string& text, rapidjson::Document& message)
 {
-    return parseJson(message, text.c_str(), text.size()) && message.IsArray() && !message.Empty()
-        && message[0].IsInt64();
+    return parseJson(message, text) && message.IsArray() && !message.Empty() && message[0].IsInt64();
 }
 
 const char* typeName(int64_t code)

@@ -3,11 +3,8 @@
 // and backgrounds, touch distances, palette strokes, localised titles and click
 // sounds, or a registered button style named by "buttonType".
 
-#include "../label/FrameworkTextState.h"
-#include "../view/ViewTestSupport.h"
-#include "kiln/label/LabelTestSupport.h"
+#include "../label/FrameworkLayoutFixture.h"
 
-#include "ostrel/application/FrameworkNodeLoaders.h"
 #include "ostrel/service/Hooks.h"
 #include "ostrel/button/CVButton.h"
 #include "ostrel/button/CVButtonStyle.h"
@@ -66,16 +63,13 @@ KlbiProperty spriteFrame(const std::string& name, const std::string& sheet, cons
     return KlbiBuilder::raw(kSpriteFrame, name, { KlbiField::s(sheet), KlbiField::s(file) });
 }
 
-class OlderNodeLoaders : public test::ViewFixture {
+class OlderNodeLoaders : public test::FrameworkLayoutFixture {
 protected:
     void SetUp() override
     {
-        ViewFixture::SetUp();
-        ASSERT_EQ(CVLabelFontRegistry::registerDefaultFont(
-                      kiln::test::kDejaVuSans, 0, Size(512, 512), 1, 1, nullptr),
-            1);
+        FrameworkLayoutFixture::SetUp();
+        setUpFramework(kPalette, 3);
         ASSERT_EQ(CVLabelFontRegistry::registerNumericFont(kMono, 0, Size(256, 256), 1, 1, nullptr), 1);
-        setLayoutColourPalette(kPalette, 3);
         LocalizationTable::defaultInstance().set("play_key", "Play now", "");
         brimvale::test::writeFile(dir.path() / "normal.png", solidPng(20, 10, 255));
         brimvale::test::writeFile(dir.path() / "sheet.png", solidPng(64, 32, 128));
@@ -89,14 +83,12 @@ protected:
             "<key>metadata</key><dict><key>format</key><integer>2</integer>"
             "<key>textureFileName</key><string>sheet.png</string></dict></dict></"
             "plist>\n");
-        registerFrameworkNodeLoaders();
         scene = runPlainScene();
     }
     void TearDown() override
     {
-        test::resetFrameworkTextState();
         kiln::SpriteFrameCache::destroyInstance();
-        ViewFixture::TearDown();
+        FrameworkLayoutFixture::TearDown();
     }
 
     // Reads the layout as views do and puts its root at the window's origin.

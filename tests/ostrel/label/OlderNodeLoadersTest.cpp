@@ -2,11 +2,8 @@
 // palette colours, stroke and shadow rules, styles by name, localisation keys, sizes
 // and fitting, and unknown properties handed to the base handlers.
 
-#include "FrameworkTextState.h"
-#include "../view/ViewTestSupport.h"
-#include "kiln/label/LabelTestSupport.h"
+#include "FrameworkLayoutFixture.h"
 
-#include "ostrel/application/FrameworkNodeLoaders.h"
 #include "ostrel/label/CVLabel.h"
 #include "ostrel/label/CVLabelFonts.h"
 #include "ostrel/label/CVLabelLoaderFromDeprecatedCVLabel.h"
@@ -35,22 +32,12 @@ using test::KlbiProperty;
 
 const Color3B kPalette[] = { Color3B(10, 20, 30), Color3B(200, 0, 0), Color3B(0, 0, 200), Color3B(0, 90, 0) };
 
-class OlderNodeLoaders : public test::ViewFixture {
+class OlderNodeLoaders : public test::FrameworkLayoutFixture {
 protected:
     void SetUp() override
     {
-        ViewFixture::SetUp();
-        ASSERT_EQ(CVLabelFontRegistry::registerDefaultFont(
-                      kiln::test::kDejaVuSans, 0, kiln::Size(512, 512), 1, 1, nullptr),
-            1);
-        setLayoutColourPalette(kPalette, std::size(kPalette));
-        registerFrameworkNodeLoaders();
-    }
-    void TearDown() override
-    {
-        drainPool();
-        test::resetFrameworkTextState();
-        ViewFixture::TearDown();
+        FrameworkLayoutFixture::SetUp();
+        setUpFramework(kPalette, std::size(kPalette));
     }
 
     static KlbiProperty text(const std::string& value)

@@ -1,11 +1,8 @@
 // Rich text nodes of layout files read through the framework's registered loaders: the
 // older label properties become the rich text's size, wrapping, defaults and text.
 
-#include "../label/FrameworkTextState.h"
-#include "../view/ViewTestSupport.h"
-#include "kiln/label/LabelTestSupport.h"
+#include "../label/FrameworkLayoutFixture.h"
 
-#include "ostrel/application/FrameworkNodeLoaders.h"
 #include "ostrel/label/CVLabel.h"
 #include "ostrel/label/CVLabelFonts.h"
 #include "ostrel/label/CVLabelStyle.h"
@@ -35,26 +32,16 @@ using test::KlbiNode;
 
 const Color3B kPalette[] = { Color3B(10, 20, 30), Color3B(200, 0, 0), Color3B(0, 0, 200) };
 
-class CVRichText : public test::ViewFixture {
+class CVRichText : public test::FrameworkLayoutFixture {
 protected:
     void SetUp() override
     {
-        ViewFixture::SetUp();
-        ASSERT_EQ(CVLabelFontRegistry::registerDefaultFont(
-                      kiln::test::kDejaVuSans, 0, kiln::Size(512, 512), 1, 1, nullptr),
-            1);
+        FrameworkLayoutFixture::SetUp();
+        setUpFramework(kPalette, std::size(kPalette));
         ASSERT_EQ(
             CVLabelFontRegistry::registerFont("Mono", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
                 0, kiln::Size(512, 512), 1, 1, nullptr),
             1);
-        setLayoutColourPalette(kPalette, std::size(kPalette));
-        registerFrameworkNodeLoaders();
-    }
-    void TearDown() override
-    {
-        drainPool();
-        test::resetFrameworkTextState();
-        ViewFixture::TearDown();
     }
 
     ostrel::CVRichText* richText(const std::string& name)

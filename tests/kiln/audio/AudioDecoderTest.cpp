@@ -216,19 +216,23 @@ TEST_F(AudioDecoderTest, FramesPastTheAnnouncedEndAreKept)
 TEST_F(AudioDecoderTest, DestroyingACacheBeforeItsLoadStartsReturnsOnceTheTaskRuns)
 {
     ASSERT_TRUE(AudioEngine::lazyInit());
-    // Hold every worker so that the load task stays queued.
-    std::mutex mutex;
-    std::condition_variable condition;
-    bool release = false;
-    std::atomic<int> held { 0 };
+    // Hold every worker so that the load task stays queued. The gate is shared with the
+    // workers: a released worker may not wake before this test body has returned.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable condition;
+        bool release = false;
+        std::atomic<int> held { 0 };
+    };
+    auto gate = std::make_shared<Gate>();
     for (int i = 0; i < 4; ++i) {
-        AudioEngine::addTask([&] {
-            ++held;
-            std::unique_lock<std::mutex> lock(mutex);
-            condition.wait(lock, [&] { return release; });
+        AudioEngine::addTask([gate] {
+            ++gate->held;
+            std::unique_lock<std::mutex> lock(gate->mutex);
+            gate->condition.wait(lock, [&] { return gate->release; });
         });
     }
-    while (held < 4) {
+    while (gate->held < 4) {
         std::this_thread::yield();
     }
     std::string path = makeToneOgg({ 0.5, 44100, 2, 440 });
@@ -237,11 +241,11 @@ TEST_F(AudioDecoderTest, DestroyingACacheBeforeItsLoadStartsReturnsOnceTheTaskRu
     auto destroyed = cache->_isDestroyed;
     AudioEngine::addTask(cache->makeReadDataTask());
 
-    std::thread releaser([&] {
+    std::thread releaser([gate] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::lock_guard<std::mutex> lock(mutex);
-        release = true;
-        condition.notify_all();
+        std::lock_guard<std::mutex> lock(gate->mutex);
+        gate->release = true;
+        gate->condition.notify_all();
     });
     delete cache; // waits until the task has seen the destroyed flag
     releaser.join();

@@ -299,17 +299,22 @@ TEST_F(CommandQueue, LoopbackFaultsExactlyOnce)
 // stops pushing it), and the state reaches the state callback.
 TEST_F(CommandQueue, PushAndStateThroughTheStack)
 {
-    std::vector<std::string> ran;
-    std::mutex ranMutex;
-    receiver->registerCallback("gift.received", [&](const ostrel::STCCommand& command) {
-        std::lock_guard lock(ranMutex);
-        ran.push_back(command.getId());
+    // The queue's worker outlives this body (the fixture stops it): what the callbacks
+    // record is shared with them.
+    struct Seen {
+        std::mutex mutex;
+        std::vector<std::string> ran;
+        std::vector<std::string> states;
+    };
+    auto seen = std::make_shared<Seen>();
+    receiver->registerCallback("gift.received", [seen](const ostrel::STCCommand& command) {
+        std::lock_guard lock(seen->mutex);
+        seen->ran.push_back(command.getId());
     });
     startQueue();
-    std::vector<std::string> states;
-    queue->setStateCallback([&](ostrel::AttrDictionary& state) {
-        std::lock_guard lock(ranMutex);
-        states.push_back(state.getValue("gold").toString());
+    queue->setStateCallback([seen](ostrel::AttrDictionary& state) {
+        std::lock_guard lock(seen->mutex);
+        seen->states.push_back(state.getValue("gold").toString());
     });
     backend->pushCommand("c1", "gift.received", R"({"from":"u8"})");
     backend->setState(R"({"gold":120})");
@@ -324,9 +329,9 @@ TEST_F(CommandQueue, PushAndStateThroughTheStack)
     addTogether(std::move(second));
     ASSERT_TRUE(waitForPackets(2));
 
-    std::lock_guard lock(ranMutex);
-    EXPECT_EQ(ran, (std::vector<std::string> { "c1" }));
-    EXPECT_EQ(states, (std::vector<std::string> { "120" }));
+    std::lock_guard lock(seen->mutex);
+    EXPECT_EQ(seen->ran, (std::vector<std::string> { "c1" }));
+    EXPECT_EQ(seen->states, (std::vector<std::string> { "120" }));
     EXPECT_EQ(backend->acks(), (std::vector<std::string> { "c1" }));
     EXPECT_TRUE(queue->getPendingAcks().empty());
     EXPECT_TRUE(errorList().empty());
@@ -370,8 +375,9 @@ TEST_F(CommandQueue, NoLossNoDuplicateSoak)
 
     constexpr int kMaxUnanswered = 100;
     std::atomic<int> added { 0 };
-    std::vector<std::atomic<int>> responses(kThreads * kPerThread);
-    std::atomic<int> itemErrors { 0 };
+    // Shared with the response callbacks, which may still run after an early return.
+    auto responses = std::make_shared<std::vector<std::atomic<int>>>(kThreads * kPerThread);
+    auto itemErrors = std::make_shared<std::atomic<int>>(0);
     std::vector<std::vector<ostrel::Petition>> issuers(kThreads);
     std::vector<std::thread> adders;
     for (int t = 0; t < kThreads; ++t) {
@@ -383,8 +389,8 @@ TEST_F(CommandQueue, NoLossNoDuplicateSoak)
                     auto custom = std::make_unique<ostrel::CustomCommand>("soak", urgent, false);
                     const int slot = t * kPerThread + i;
                     issuers[t].push_back(custom->setCallbacks(
-                        [&responses, slot](const ostrel::AttrDictionary&) { ++responses[slot]; },
-                        [&itemErrors](const ostrel::AttrDictionary&, const std::string&) { ++itemErrors; }));
+                        [responses, slot](const ostrel::AttrDictionary&) { ++(*responses)[slot]; },
+                        [itemErrors](const ostrel::AttrDictionary&, const std::string&) { ++*itemErrors; }));
                     command = std::move(custom);
                 } else {
                     command = std::make_unique<ostrel::Command>("soak", urgent, false);
@@ -438,8 +444,8 @@ TEST_F(CommandQueue, NoLossNoDuplicateSoak)
     }
     EXPECT_EQ(backend->conflicts(), 0);
     for (int slot = 0; slot < kThreads * kPerThread; slot += 2)
-        ASSERT_EQ(responses[slot].load(), 1) << slot;
-    EXPECT_EQ(itemErrors.load(), 0);
+        ASSERT_EQ((*responses)[slot].load(), 1) << slot;
+    EXPECT_EQ(itemErrors->load(), 0);
 }
 
 // Counts destructions, to see that commands go with the queue.
@@ -481,7 +487,9 @@ TEST_F(CommandQueue, ShutdownWithPacketInFlight)
         mainThread->update();
         std::this_thread::sleep_for(5ms);
     }
-    ASSERT_EQ(backend->firstNumbers().size(), 1u);
+    // No early return: the queue holds commands that count into this frame until it
+    // is shut down below.
+    EXPECT_EQ(backend->firstNumbers().size(), 1u);
 
     const auto start = std::chrono::steady_clock::now();
     queue->shutdown();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -75,11 +76,12 @@ TEST_F(CrashNotifier, NoticeParametersInOrder)
     for (bool fatal : { true, false }) {
         plainServer().clearRequests();
         CrashDescription description { "0f0e-uuid", "b-1234", "native", 1700000000, fatal };
-        std::promise<std::pair<int, bool>> answered;
-        notifier.notify(description, [&](const HttpResponse& answer, Petition& petition) {
-            answered.set_value({ answer.getStatus(), petition.isPending() });
+        // Shared with the callback, which may still come after a failed wait.
+        auto answered = std::make_shared<std::promise<std::pair<int, bool>>>();
+        auto future = answered->get_future();
+        notifier.notify(description, [answered](const HttpResponse& answer, Petition& petition) {
+            answered->set_value({ answer.getStatus(), petition.isPending() });
         });
-        auto future = answered.get_future();
         ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
         EXPECT_EQ(future.get().first, 200);
         auto requests = plainServer().requests();

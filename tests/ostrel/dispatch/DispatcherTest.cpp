@@ -58,13 +58,15 @@ TEST(Dispatcher, ShutdownAnswersServiceShutdown)
 
 TEST(Dispatcher, WorkDispatcherRunsTasksOnItsThreeNamedWorkers)
 {
-    ThreadDispatcher work("WorkDispatcher", 0, 3);
-    EXPECT_EQ(work.getThreadCount(), 3);
+    // Declared before the dispatcher, so that its workers are joined before what they
+    // wait on goes, even when the test ends early.
     std::mutex mutex;
     std::condition_variable cv;
     int arrived = 0;
     std::set<std::thread::id> ids;
     std::string osName;
+    ThreadDispatcher work("WorkDispatcher", 0, 3);
+    EXPECT_EQ(work.getThreadCount(), 3);
     std::vector<Petition> petitions;
     // Three tasks that only finish together prove three workers run at once.
     for (int i = 0; i < 3; ++i) {
@@ -89,8 +91,9 @@ TEST(Dispatcher, WorkDispatcherRunsTasksOnItsThreeNamedWorkers)
 
 TEST(Dispatcher, CancelQueuedWaitsForTheRunningTask)
 {
-    ThreadDispatcher dispatcher("Test", 0, 1);
     std::atomic<bool> started { false }, ended { false };
+    bool queuedRan = false;
+    ThreadDispatcher dispatcher("Test", 0, 1); // joined before the flags go
     const Petition running = dispatcher.dispatchWithPetition([&](Petition& self) {
         started = true;
         while (self.isPending())
@@ -98,7 +101,6 @@ TEST(Dispatcher, CancelQueuedWaitsForTheRunningTask)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ended = true;
     });
-    bool queuedRan = false;
     ASSERT_TRUE(eventually([&] { return started.load(); }));
     const Petition queued = dispatcher.dispatch([&] { queuedRan = true; });
     EXPECT_TRUE(dispatcher.cancelQueued(true));
@@ -176,8 +178,8 @@ TEST(Dispatcher, KLDispatcherRunsOnlyInsideUpdate)
 TEST(Dispatcher, PeriodicDispatcherWakesOnUpdate)
 {
     // A 10-second interval: the task would wait a whole tick, but update() wakes a worker.
-    ThreadDispatcher periodic("Periodic", 10, 1);
     std::atomic<int> runs { 0 };
+    ThreadDispatcher periodic("Periodic", 10, 1); // joined before the counter goes
     const Petition p = periodic.dispatchRepeating([&](Petition& self) {
         ++runs;
         return !self.isPending();
@@ -231,9 +233,10 @@ namespace {
 
 TEST(Dispatcher, RepeatingTaskDoesNotStarveLaterTasks)
 {
-    ThreadDispatcher dispatcher("Test", 0, 1);
     std::atomic<bool> later { false };
     std::atomic<int> spins { 0 };
+    std::atomic<bool> ran { false };
+    ThreadDispatcher dispatcher("Test", 0, 1); // joined before the flags go
     const Petition repeating = dispatcher.dispatchRepeating([&](Petition&) {
         ++spins;
         return later.load();
@@ -244,7 +247,6 @@ TEST(Dispatcher, RepeatingTaskDoesNotStarveLaterTasks)
 
     // Paused: nothing runs and the worker does not spin; resume runs the queue.
     dispatcher.pause();
-    std::atomic<bool> ran { false };
     dispatcher.dispatch([&] { ran = true; });
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(ran);

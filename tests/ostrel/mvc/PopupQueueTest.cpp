@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using namespace cvmvc;
@@ -112,12 +114,14 @@ TEST_F(PopupQueue, OnTopOverQueued)
     EXPECT_EQ(below->getView()->getParent(), queue->getPopupLayer()) << "the popup beneath stays";
     EXPECT_TRUE(entriesOf(log, "waiting").empty());
 
-    Controller* shownAgain = nullptr;
-    queue->setOnPopupShown([&](Controller* c) { shownAgain = c; });
+    // The queue outlives this body: unloading the root in the fixture's tear-down still
+    // reports a shown popup, so the callback keeps what it writes to alive itself.
+    auto shownAgain = std::make_shared<Controller*>(nullptr);
+    queue->setOnPopupShown([shownAgain](Controller* c) { *shownAgain = c; });
     top->close();
     run(0.5f);
     EXPECT_EQ(entriesOf(log, "top").back(), "deleted");
-    EXPECT_EQ(shownAgain, below);
+    EXPECT_EQ(*shownAgain, below);
     EXPECT_EQ(queue->getFrontPopupController(), below);
     EXPECT_EQ(entriesOf(log, "below"), shownSequence) << "no second appearance for the popup beneath";
     EXPECT_TRUE(entriesOf(log, "waiting").empty());

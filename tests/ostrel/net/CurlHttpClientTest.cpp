@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -377,8 +378,9 @@ TEST_F(CurlClient, CancellingEndsTheTransfer)
     Petition complete = client->request(HttpRequest(plainServer().url("/trickle"), HttpRequest::GET),
         [&](const HttpResponse&, Petition&) { ++completeCalls; });
     {
+        // Both transfers are cancelled whatever happens: their callbacks use this frame.
         std::unique_lock lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return notices >= 3; }));
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return notices >= 3; }));
         cancelledFlag = true;
         progress.cancel();
     }
@@ -447,23 +449,27 @@ TEST_F(CurlClient, FaultsArriveOnceAndEndOnce)
         EXPECT_EQ(transfer.response.getStatus(), fault.status) << transfer.response.getErrorText();
         EXPECT_FALSE(transfer.response.getErrorText().empty());
 
-        std::mutex mutex;
-        std::condition_variable done;
-        int calls = 0;
-        HttpResponse seen;
-        client->request(request, [&](const HttpResponse& response, Petition&) {
-            std::lock_guard lock(mutex);
-            ++calls;
-            seen = response;
-            done.notify_all();
+        // Shared with the callback, which may still come after a failed wait.
+        struct Answer {
+            std::mutex mutex;
+            std::condition_variable done;
+            int calls = 0;
+            HttpResponse seen;
+        };
+        auto answer = std::make_shared<Answer>();
+        client->request(request, [answer](const HttpResponse& response, Petition&) {
+            std::lock_guard lock(answer->mutex);
+            ++answer->calls;
+            answer->seen = response;
+            answer->done.notify_all();
         });
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(done.wait_for(lock, std::chrono::seconds(10), [&] { return calls > 0; }));
+        std::unique_lock lock(answer->mutex);
+        ASSERT_TRUE(answer->done.wait_for(lock, std::chrono::seconds(10), [&] { return answer->calls > 0; }));
         lock.unlock();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         lock.lock();
-        EXPECT_EQ(calls, 1);
-        EXPECT_EQ(seen.getStatus(), fault.status);
+        EXPECT_EQ(answer->calls, 1);
+        EXPECT_EQ(answer->seen.getStatus(), fault.status);
         EXPECT_EQ(plainServer().countRequests(fault.path), 2u); // once per request above
     }
 }

@@ -87,8 +87,8 @@ bool waitOver(const Petition& petition)
 
 TEST(HttpClient, QueuedRequestCancelledBeforeItRunsIsNeverPerformed)
 {
-    ScriptedClient client;
     std::atomic<int> calls { 0 };
+    ScriptedClient client; // joins its worker before the counter goes
     Petition held
         = client.request(HttpRequest("http://h/hold", HttpRequest::GET), [&](auto&, auto&) { ++calls; });
     client.waitForPerforms(1);
@@ -106,11 +106,11 @@ TEST(HttpClient, QueuedRequestCancelledBeforeItRunsIsNeverPerformed)
 
 TEST(HttpClient, AsynchronousFormsRunOnTheClientThreadAndSyncOnTheCaller)
 {
-    ScriptedClient client;
     std::mutex mutex;
     std::thread::id callbackThread;
     HttpResponse complete(0);
     std::vector<std::pair<std::string, bool>> notices;
+    ScriptedClient client; // joins its worker before what the callbacks fill goes
     Petition one = client.request(
         HttpRequest("http://h/one", HttpRequest::GET), [&](const HttpResponse& r, Petition&) {
             std::lock_guard lock(mutex);
@@ -163,8 +163,8 @@ TEST(HttpClient, AfterShutdownRequestsGetTheShutdownPetition)
 
 TEST(HttpClient, CancelAllCancelsQueuedAndRunningRequests)
 {
-    ScriptedClient client;
     std::atomic<int> calls { 0 };
+    ScriptedClient client; // joins its worker before the counter goes
     Petition running
         = client.request(HttpRequest("http://h/hold", HttpRequest::GET), [&](auto&, auto&) { ++calls; });
     client.waitForPerforms(1);

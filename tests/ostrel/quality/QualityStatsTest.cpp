@@ -15,6 +15,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -56,11 +57,15 @@ protected:
 
     static HttpResponse get(IHttpClient& client, const std::string& url)
     {
-        std::promise<HttpResponse> answer;
+        // Shared with the callback, which may still come after a failed wait.
+        auto answer = std::make_shared<std::promise<HttpResponse>>();
+        auto future = answer->get_future();
         client.request(HttpRequest(url, HttpRequest::GET),
-            [&](const HttpResponse& response, Petition&) { answer.set_value(response); });
-        auto future = answer.get_future();
-        EXPECT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+            [answer](const HttpResponse& response, Petition&) { answer->set_value(response); });
+        if (future.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "no answer from " << url;
+            return HttpResponse(0);
+        }
         return future.get();
     }
 

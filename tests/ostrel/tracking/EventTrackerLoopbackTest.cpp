@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -54,9 +55,10 @@ TEST_F(EventTrackerLoopback, BatchReachesTheBackendThroughTheServicesClient)
     ASSERT_TRUE(tracker && tracker->isReady());
 
     tracker->track("battle.start", AttrDictionary());
-    std::promise<void> done;
-    tracker->flushPending(true, [&] { done.set_value(); });
-    ASSERT_EQ(done.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    // Shared with the callback, which may still come after a failed wait.
+    auto done = std::make_shared<std::promise<void>>();
+    tracker->flushPending(true, [done] { done->set_value(); });
+    ASSERT_EQ(done->get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_EQ(tracker->pendingCount(), 0u);
 
     auto requests = plainServer().requests();
@@ -78,34 +80,38 @@ TEST_F(EventTrackerLoopback, AnswersDecideWhatStaysAndWhatIsReported)
     Services::configure(config);
     ASSERT_TRUE(Services::initialize());
     std::shared_ptr<EventTracker> tracker = Services::getInstance().eventTracker;
-    std::vector<int32_t> reported;
-    std::vector<bool> connectivity;
-    tracker->setErrorCallback([&](int32_t type, const Error&) { reported.push_back(type); });
-    tracker->setConnectivityCallback([&](bool ok) { connectivity.push_back(ok); });
+    // The tracker outlives this body: what its callbacks record is shared with them.
+    struct Seen {
+        std::vector<int32_t> reported;
+        std::vector<bool> connectivity;
+        std::optional<Error> plainResult;
+    };
+    auto seen = std::make_shared<Seen>();
+    tracker->setErrorCallback([seen](int32_t type, const Error&) { seen->reported.push_back(type); });
+    tracker->setConnectivityCallback([seen](bool ok) { seen->connectivity.push_back(ok); });
     auto flush = [&] {
-        std::promise<void> done;
-        tracker->flushPending(false, [&] { done.set_value(); });
-        return done.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        auto done = std::make_shared<std::promise<void>>();
+        tracker->flushPending(false, [done] { done->set_value(); });
+        return done->get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     };
 
     // A server failure keeps the events (they are kept on failure unless told otherwise)
     // and drops the one tracked without that mark.
-    std::optional<Error> plainResult;
     tracker->track("game.open", AttrDictionary());
     tracker->track(
-        "errors.sync", AttrDictionary(), [&](const Error& error) { plainResult = error; }, false);
+        "errors.sync", AttrDictionary(), [seen](const Error& error) { seen->plainResult = error; }, false);
     status = 503;
     ASSERT_TRUE(flush());
     EXPECT_EQ(tracker->pendingCount(), 1u);
-    ASSERT_TRUE(plainResult.has_value());
-    EXPECT_EQ(plainResult->getCode(), 503);
-    EXPECT_TRUE(reported.empty());
+    ASSERT_TRUE(seen->plainResult.has_value());
+    EXPECT_EQ(seen->plainResult->getCode(), 503);
+    EXPECT_TRUE(seen->reported.empty());
     // A refused batch completes its events and reports type 1.
     status = 400;
     ASSERT_TRUE(flush());
     EXPECT_EQ(tracker->pendingCount(), 0u);
-    EXPECT_EQ(reported, std::vector<int32_t> { 1 });
-    EXPECT_EQ(connectivity, (std::vector<bool> { false, true }));
+    EXPECT_EQ(seen->reported, std::vector<int32_t> { 1 });
+    EXPECT_EQ(seen->connectivity, (std::vector<bool> { false, true }));
 }
 
 } // namespace

@@ -90,10 +90,12 @@ TEST_F(ReadHook, WorkerThreadsReadWhileBundlesComeAndGo)
             }
         });
     }
-    for (int round = 0; round < 20; ++round) {
+    // No early return while the readers run (their threads would be left unjoined): a
+    // failure ends the rounds instead.
+    for (int round = 0; round < 20 && !HasFailure(); ++round) {
         const std::string path = dir.file("coming" + std::to_string(round) + ".zip");
-        ASSERT_TRUE(brimvale::test::writeZip(path, { { "coming.bin", "x" } }));
-        ASSERT_EQ(ostrel::BundleRegistry::instance()->mount(path), ostrel::BundleRegistry::Mounted);
+        EXPECT_TRUE(brimvale::test::writeZip(path, { { "coming.bin", "x" } }));
+        EXPECT_EQ(ostrel::BundleRegistry::instance()->mount(path), ostrel::BundleRegistry::Mounted);
         ostrel::BundleRegistry::instance()->unmount(path);
     }
     stop = true;

@@ -108,11 +108,15 @@ protected:
 
     void TearDown() override
     {
+        // SetUp may have returned early (the stand-in did not start): stop only what exists.
         if (service)
             service->shutdown();
-        stack.main->shutdown();
-        stack.lowPriority->shutdown();
-        dispatcher->shutdown();
+        if (stack.main)
+            stack.main->shutdown();
+        if (stack.lowPriority)
+            stack.lowPriority->shutdown();
+        if (dispatcher)
+            dispatcher->shutdown();
         standin.stop();
         ostrel::hooks::userId.uninstall();
         ostrel::hooks::sessionId.uninstall();

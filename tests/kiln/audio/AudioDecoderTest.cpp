@@ -135,12 +135,19 @@ TEST_F(AudioDecoderTest, BadFilesFailToOpen)
 AudioCache* loadCache(test::AudioEngineTest& fixture, const std::string& path, bool* ok,
     const std::function<bool(const std::function<bool()>&, double)>& pump)
 {
-    bool called = false;
-    AudioEngine::preload(path, [&](bool success) {
-        called = true;
-        *ok = success;
+    // Shared with the callback, which may still come after the wait gave up.
+    struct Answer {
+        bool called = false;
+        bool success = false;
+    };
+    auto answer = std::make_shared<Answer>();
+    AudioEngine::preload(path, [answer](bool success) {
+        answer->called = true;
+        answer->success = success;
     });
-    EXPECT_TRUE(pump([&] { return called; }, 20.0));
+    EXPECT_TRUE(pump([&] { return answer->called; }, 20.0));
+    if (answer->called)
+        *ok = answer->success;
     (void)fixture;
     return AudioEngine::getImpl() ? AudioEngine::getImpl()->findCache(path) : nullptr;
 }

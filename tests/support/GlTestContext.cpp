@@ -38,6 +38,13 @@ bool ensureDisplay()
     const char* display = std::getenv("DISPLAY");
     if (display && *display)
         return true;
+    return startPrivateDisplay();
+}
+
+bool startPrivateDisplay()
+{
+    if (xvfbPid > 0)
+        return true;
     int fds[2];
     if (pipe(fds) != 0)
         return false;

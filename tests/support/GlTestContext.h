@@ -20,4 +20,9 @@ public:
 // display is available afterwards.
 bool ensureDisplay();
 
+// Starts a private Xvfb whatever DISPLAY says and points DISPLAY at it, for tests that
+// need a screen no other program's windows can cover (real pointer clicks). Stopped at
+// exit; true when it runs.
+bool startPrivateDisplay();
+
 } // namespace brimvale::test

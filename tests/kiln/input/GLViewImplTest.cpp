@@ -72,7 +72,9 @@ class Window : public InputFixture {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(brimvale::test::ensureDisplay());
+        // A display of its own: the real click below must land on this window, and other
+        // test programs running at the same time would open theirs on a shared one.
+        ASSERT_TRUE(brimvale::test::startPrivateDisplay());
         testing::internal::CaptureStdout();
         s_view = GLViewImpl::createWithRect("Brimvale", Rect(0, 0, 1024, 768), 1.0f, false);
         s_creationLog = testing::internal::GetCapturedStdout();
@@ -422,8 +424,6 @@ TEST_F(Window, RealClickAtTheCentreReachesATouchableNode)
     scene()->addChild(probe);
 
     const auto windowId = std::to_string(reinterpret_cast<uintptr_t>(s_view->getNativeWindow()));
-    // Other GL test programs may share this display: bring our window to the top so the
-    // click lands on it and not on theirs.
     ASSERT_EQ(runXdotool({ "windowraise", windowId }), 0);
     ASSERT_EQ(runXdotool({ "mousemove", "--sync", "--window", windowId, "512", "384" }), 0);
     ASSERT_EQ(runXdotool({ "click", "1" }), 0);

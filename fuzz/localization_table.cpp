@@ -51,14 +51,29 @@ protected:
     void onShutdown() override { }
 };
 
+// The table's folder for this process, removed with everything in it at exit.
+class ScratchFolder {
+public:
+    ScratchFolder()
+        : _path(std::filesystem::temp_directory_path() / ("fuzz_localization_" + std::to_string(getpid())))
+    {
+        std::filesystem::create_directories(_path);
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(_path, ignored);
+    }
+    const std::filesystem::path& path() const { return _path; }
+
+private:
+    std::filesystem::path _path;
+};
+
 const std::filesystem::path& folder()
 {
-    static const std::filesystem::path path = [] {
-        auto p = std::filesystem::temp_directory_path() / ("fuzz_localization_" + std::to_string(getpid()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
-    return path;
+    static const ScratchFolder scratch;
+    return scratch.path();
 }
 
 } // namespace
